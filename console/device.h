@@ -1,0 +1,63 @@
+// The one seam of the console: a device connects the screen model to the
+// world. The console calls these after it has updated the model.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console.h"
+
+namespace console {
+
+class device {
+public:
+    virtual ~device() = default;
+
+    // Output, after the model has taken it. Texts hold no line ends.
+    virtual void text_written(std::string_view text) = 0;
+    virtual void line_ended() = 0;
+    virtual void screen_cleared() {}
+    virtual void cursor_moved() {}
+    // Bring the user's view up to date with the model; `before_wait` is set
+    // when the program is about to wait for the user.
+    virtual void flush(bool before_wait) { (void)before_wait; }
+
+    // Input. read_key: timeout 0 polls, a negative timeout waits for ever.
+    virtual key read_key(double timeout_seconds) = 0;
+    // True when a key is waiting (it stays unread) within the timeout.
+    virtual bool wait_for_key(double timeout_seconds) = 0;
+    // Reads a line with echo and its line end; `row_before` is what the row
+    // holds left of the cursor (the prompt).
+    struct line_read {
+        enum class outcome { line, abandoned, ended } result = outcome::ended;
+        std::string text;
+    };
+    virtual line_read read_line(std::string_view row_before, std::size_t longest) = 0;
+
+    // The world.
+    virtual double seconds_since_midnight();
+    virtual bool is_monochrome();
+    virtual status print_job(const std::vector<std::string>& lines);
+    virtual status run_command(std::string_view command_line);
+    virtual void end() {}  // the program ends: leave the device's modes
+};
+
+// The active device, or null.
+device* active_device();
+
+// Makes a device the active console for the lifetime of the session (tests,
+// and run_program). The model starts blank, cursor at 1,1, colours 7 on 0.
+class session {
+public:
+    session(device& dev, const program_info& info);
+    ~session();
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+};
+
+// Runs a program entry on the active session; returns its exit status.
+int run_entry(void (*entry)());
+
+}  // namespace console

@@ -1,0 +1,78 @@
+// Text and byte files by name, relative to the current directory. Reading is
+// streamed in blocks; writing goes to a temporary file in the same directory
+// that replaces the old file only when everything was written and flushed, so
+// a failed write leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+
+namespace console {
+
+// The message for an errno value met on `name` ("File not found", ...).
+std::string file_error_message(int error_number, std::string_view name);
+
+class input_file {
+public:
+    input_file() = default;
+    input_file(const input_file&) = delete;
+    input_file& operator=(const input_file&) = delete;
+    ~input_file();
+
+    // Opens a regular file for reading; anything else is refused.
+    status open(std::string_view name);
+    bool is_open() const { return fd_ >= 0; }
+    void close();
+
+    // Bytes: nullopt at the end (or on a read error, see `error`).
+    std::optional<std::uint8_t> read_byte();
+
+    // Text, by the fact-file rules: a CR ends a line and a LF right after it
+    // is skipped; a lone LF stays in the line; NUL bytes are dropped; the file
+    // ends at its physical end or at the first byte 26; a last line without a
+    // line end is read too.
+    bool at_text_end();
+    std::string read_text_line();
+
+    // A read failure met on the way ("Device I/O error"); empty if none.
+    const std::string& error() const { return error_; }
+
+private:
+    int peek();  // next byte or -1
+    bool fill();
+    int fd_ = -1;
+    std::string buffer_;
+    std::size_t position_ = 0;
+    bool physical_end_ = false;
+    bool text_ended_ = false;  // a byte 26 was met
+    std::string error_;
+};
+
+class output_file {
+public:
+    output_file() = default;
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file();  // an uncommitted file is thrown away
+
+    status open(std::string_view name);  // the old file is untouched until commit
+    void write_bytes(std::string_view bytes);
+    void write_byte(std::uint8_t byte);
+    void write_text_line(std::string_view text);  // text, CR, LF
+    // Flushes, syncs and renames over the old file. Any failure, here or in
+    // an earlier write, is reported and the old file stays as it was.
+    status commit();
+
+private:
+    void flush_buffer();
+    void discard();
+    int fd_ = -1;
+    std::string final_name_, temporary_name_, buffer_;
+    int write_error_ = 0;
+};
+
+}  // namespace console

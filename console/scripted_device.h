@@ -1,0 +1,68 @@
+// The scripted device for tests: the stream device over strings, with a
+// settable clock, a printer capture, a command runner and a monochrome flag.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "device.h"
+
+namespace console {
+
+class scripted_device : public device {
+public:
+    explicit scripted_device(std::string input = {});
+
+    // Input: lines of code page 437 bytes (CR, LF or CR LF end a line). A key
+    // read takes one whole line and yields its first character (an empty
+    // line yields Enter). `idle(n)`: poll_key finds nothing n times here, and
+    // each pause_seconds spends one of them.
+    void type(std::string_view bytes);
+    void idle(int polls);
+
+    // What was written, as code page 437 bytes with '\n' for each line end
+    // (echoes of input included, as on the screen).
+    std::string output;
+
+    // The clock: seconds since midnight, advanced by `clock_step` after each
+    // reading, and by the seconds of each pause.
+    double clock = 0;
+    double clock_step = 0;
+
+    bool monochrome = false;
+
+    // Printer: the jobs sent, each as its lines joined by '\n'; a failing
+    // printer gives `printer_failure` instead.
+    std::vector<std::string> print_jobs;
+    std::string printer_failure;
+
+    // Commands run; a failure to start the interpreter gives `command_failure`.
+    std::vector<std::string> commands;
+    std::string command_failure;
+
+    // Counters that show no read spins on the end of input.
+    int reads_at_end = 0;
+
+    // The device interface.
+    void text_written(std::string_view text) override;
+    void line_ended() override;
+    key read_key(double timeout_seconds) override;
+    bool wait_for_key(double timeout_seconds) override;
+    line_read read_line(std::string_view row_before, std::size_t longest) override;
+    double seconds_since_midnight() override;
+    bool is_monochrome() override { return monochrome; }
+    status print_job(const std::vector<std::string>& lines) override;
+    status run_command(std::string_view command_line) override;
+
+private:
+    struct entry {
+        std::string text;  // pending bytes, or
+        int idle_polls = 0;
+    };
+    std::optional<std::string> take_line();
+    std::deque<entry> input_;
+};
+
+}  // namespace console
