@@ -33,7 +33,7 @@ public:
 
     bool monochrome = false;
 
-    // Printer: the jobs sent, each as its lines joined by '\n'; a failing
+    // Printer: the jobs sent, each line followed by '\n'; a failing
     // printer gives `printer_failure` instead.
     std::vector<std::string> print_jobs;
     std::string printer_failure;

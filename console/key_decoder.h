@@ -1,0 +1,31 @@
+// The key decoder: a pure function from the bytes a terminal sent (and the
+// time since the last of them arrived) to keys.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "console.h"
+
+namespace console {
+
+// How long a lone Esc waits for the rest of a sequence.
+constexpr double escape_wait_seconds = 0.05;
+
+struct decoded_key {
+    enum class outcome {
+        key,        // `k` is a key; `used` bytes were taken
+        ignored,    // `used` bytes were a sequence that means nothing here
+        need_more,  // wait for more bytes (no more than escape_wait_seconds)
+        suspend,    // Ctrl-Z: the user asks to suspend the program
+    } result = outcome::need_more;
+    key k{};
+    std::size_t used = 0;
+};
+
+// `bytes` must not be empty. `waited` is true once escape_wait_seconds have
+// passed without a further byte: then a lone Esc is the Escape key, and an
+// unfinished UTF-8 sequence is a "?".
+decoded_key decode_key(std::string_view bytes, bool waited);
+
+}  // namespace console

@@ -1,0 +1,49 @@
+// Program start: pick the device, run the entry, restore on every way out.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "console.h"
+#include "device.h"
+#include "stream_device.h"
+#include "terminal_device.h"
+
+namespace console {
+
+bool stdout_is_terminal() { return isatty(1) == 1; }
+
+int run_program(const program_info& info, void (*entry)()) {
+    // A closed output pipe is told by write(), not by a signal.
+    signal(SIGPIPE, SIG_IGN);
+    int exit_status = 0;
+    int signal_to_raise = 0;
+    {
+        std::unique_ptr<device> dev;
+        if (isatty(0) == 1 && isatty(1) == 1) {
+            dev = make_terminal_device(0, 1, info.style);
+        } else {
+            dev = std::make_unique<stream_device>(0, 1);
+        }
+        session open_session(*dev, info);
+        try {
+            exit_status = run_entry(entry);
+        } catch (const std::exception& e) {
+            dev->end();
+            dev.reset();
+            std::fprintf(stderr, "%s: internal error: %s\n", std::string(info.name).c_str(), e.what());
+            return 70;
+        }
+        dev->end();
+        signal_to_raise = termination_signal();
+    }
+    if (signal_to_raise != 0) {
+        signal(signal_to_raise, SIG_DFL);
+        raise(signal_to_raise);
+    }
+    return exit_status;
+}
+
+}  // namespace console

@@ -1,0 +1,147 @@
+// What a real device gets from the system: the clock, the display kind, the
+// printer (the POSIX `lp` command) and the command interpreter (/bin/sh).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "cp437.h"
+#include "console_state.h"
+#include "device.h"
+#include "output_encoding.h"
+
+namespace console {
+namespace {
+
+bool executable_on_path(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (true) {
+        const auto colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + program;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+int wait_for_child(pid_t child) {
+    int wstatus = 0;
+    while (waitpid(child, &wstatus, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return wstatus;
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+}
+
+}  // namespace
+
+double device::seconds_since_midnight() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t seconds = now.tv_sec;
+    tm local{};
+    localtime_r(&seconds, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+}
+
+bool device::is_monochrome() {
+    const char* term = std::getenv("TERM");
+    const char* no_colour = std::getenv("NO_COLOR");
+    return !term || !*term || std::strcmp(term, "dumb") == 0 || (no_colour && *no_colour);
+}
+
+// One job for `lp`; an empty job only asks whether there is a printer.
+status device::print_job(const std::vector<std::string>& lines) {
+    if (!executable_on_path("lp")) return status::failed("Device unavailable");
+    if (lines.empty()) return status::success();
+    std::string job;
+    for (const auto& line : lines) job += encode_for_output(line) + "\n";
+
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return status::failed("Device fault");
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        return status::failed("Device fault");
+    }
+    if (child == 0) {
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(pipe_fds[0], 0);
+        if (null_fd >= 0) {
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+        }
+        execlp("lp", "lp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_fds[0]);
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old);
+    write_all(pipe_fds[1], job);
+    close(pipe_fds[1]);
+    sigaction(SIGPIPE, &old, nullptr);
+    const int wstatus = wait_for_child(child);
+    if (wstatus < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return status::failed("Device fault");
+    return status::success();
+}
+
+std::string private_command_directory(std::string_view program_name) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    std::string dir(self, std::size_t(n));
+    dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
+    return dir + "/../libexec/" + std::string(program_name);
+}
+
+// As system(3) does: the interpreter runs the line while this program
+// ignores the keyboard's interrupt signals.
+status device::run_command(std::string_view command_line) {
+    if (access("/bin/sh", X_OK) != 0) return status::failed("Illegal function call");
+    const char* old_path = std::getenv("PATH");
+    const std::string path = private_command_directory(state().name) + ":" +
+                             (old_path ? old_path : "/usr/local/bin:/usr/bin:/bin");
+    const std::string line(command_line);
+    const pid_t child = fork();
+    if (child < 0) return status::failed(errno == ENOMEM || errno == EAGAIN ? "Out of memory" : "Illegal function call");
+    if (child == 0) {
+        setenv("PATH", path.c_str(), 1);
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct sigaction ignore{}, old_int{}, old_quit{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+    (void)wait_for_child(child);
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    return status::success();
+}
+
+}  // namespace console

@@ -1,0 +1,479 @@
+// The terminal device. Raw mode is entered once with TCSANOW, so typed-ahead
+// and pasted lines survive. Every change to the terminal pushes its inverse
+// on an undo stack; the stack is unwound on every way out. Signal handlers
+// only set flags and wake the key wait through a self-pipe, except for the
+// crash signals and the suspend, which restore the terminal themselves with
+// async-signal-safe calls.
+#include "terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <deque>
+
+#include "console_state.h"
+#include "key_decoder.h"
+#include "line_editor.h"
+#include "output_encoding.h"
+#include "terminal_output.h"
+
+namespace console {
+namespace {
+
+// ---- state the signal handlers share ----------------------------------------
+
+volatile sig_atomic_t pending_termination = 0;  // the signal that asks us to end
+volatile sig_atomic_t pending_resume = 0;       // continued after a stop
+volatile sig_atomic_t pending_resize = 0;
+volatile sig_atomic_t terminal_changed = 0;     // raw mode is in force
+int wake_pipe[2] = {-1, -1};
+int restore_fd = -1;
+termios original_modes{};
+// The undo stack flattened into one sequence, for the handlers.
+char restore_sequence[256];
+std::size_t restore_length = 0;
+int ended_by_signal = 0;
+
+void wake() {
+    const char b = 0;
+    const int saved = errno;
+    (void)!write(wake_pipe[1], &b, 1);
+    errno = saved;
+}
+
+// Async-signal-safe: one constant write and tcsetattr.
+void restore_from_handler() {
+    if (!terminal_changed) return;
+    (void)!write(restore_fd, restore_sequence, restore_length);
+    tcsetattr(restore_fd, TCSANOW, &original_modes);
+}
+
+void on_termination(int sig) {
+    pending_termination = sig;
+    wake();
+}
+
+void on_resize(int) {
+    pending_resize = 1;
+    wake();
+}
+
+void on_continue(int) {
+    pending_resume = 1;
+    wake();
+}
+
+void on_suspend(int) {
+    const int saved = errno;
+    const bool was_raw = terminal_changed;
+    restore_from_handler();
+    terminal_changed = 0;
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Continued: the key wait re-enters raw mode and redraws.
+    struct sigaction again{};
+    again.sa_handler = on_suspend;
+    sigemptyset(&again.sa_mask);
+    sigaction(SIGTSTP, &again, nullptr);
+    if (was_raw) pending_resume = 1;
+    wake();
+    errno = saved;
+}
+
+void on_crash(int sig) {
+    restore_from_handler();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+constexpr int termination_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void install(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+void set_default(int sig) { signal(sig, SIG_DFL); }
+
+// ---- the device ------------------------------------------------------------------
+
+class terminal_device : public device {
+public:
+    terminal_device(int in, int out, screen_style style);
+    ~terminal_device() override { leave(); }
+
+    void text_written(std::string_view text) override;
+    void line_ended() override;
+    void screen_cleared() override;
+    void cursor_moved() override;
+    void flush(bool before_wait) override;
+    key read_key(double timeout_seconds) override;
+    bool wait_for_key(double timeout_seconds) override;
+    line_read read_line(std::string_view row_before, std::size_t longest) override;
+    status run_command(std::string_view command_line) override;
+    void end() override;
+
+private:
+    void enter();
+    void leave();
+    void push_undo(std::string_view doing, std::string_view undoing);
+    void send(std::string_view bytes);
+    void write_out();
+    void handle_signals();
+    void measure();
+    void draw_frame();
+    bool fill_keys(double timeout_seconds);
+
+    int in_, out_fd_;
+    screen_style style_;
+    bool utf8_, monochrome_;
+    termios raw_modes_{};
+    std::string undo_;  // inverse sequences, most recent first
+    std::string enter_sequence_;
+    std::string output_;
+    bool output_broken_ = false;
+    bool at_line_start_ = true;
+
+    std::string pending_bytes_;
+    std::chrono::steady_clock::time_point last_byte_{};
+    std::deque<key> keys_;
+    bool input_ended_ = false;
+
+    int rows_ = 25, columns_ = 80;
+    cell_grid shown_{};
+    bool shown_valid_ = false, notice_shown_ = false;
+    std::chrono::steady_clock::time_point last_frame_{};
+
+    // The line being edited, to redraw after a resize or a resume.
+    const line_editor* editing_ = nullptr;
+    std::string editing_prefix_;
+};
+
+terminal_device::terminal_device(int in, int out, screen_style style)
+    : in_(in), out_fd_(out), style_(style), utf8_(locale_is_utf8()), monochrome_(device::is_monochrome()) {
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    restore_fd = out_fd_;
+    tcgetattr(in_, &original_modes);
+    raw_modes_ = original_modes;
+    raw_modes_.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw_modes_.c_oflag &= ~tcflag_t(OPOST);
+    raw_modes_.c_cflag |= CS8;
+    raw_modes_.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
+    raw_modes_.c_cc[VMIN] = 1;
+    raw_modes_.c_cc[VTIME] = 0;
+    if (style_ == screen_style::full_screen) {
+        // alternate screen, cursor hidden, autowrap off
+        enter_sequence_ = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+    }
+    for (int sig : termination_signals) install(sig, on_termination, 0);
+    for (int sig : crash_signals) install(sig, on_crash, SA_RESETHAND);
+    install(SIGWINCH, on_resize, SA_RESTART);
+    install(SIGCONT, on_continue, SA_RESTART);
+    install(SIGTSTP, on_suspend, SA_RESTART);
+    enter();
+    measure();
+}
+
+void terminal_device::push_undo(std::string_view doing, std::string_view undoing) {
+    send(doing);
+    undo_.insert(0, undoing);
+}
+
+// Enters raw mode and the style's screen modes; each change records its undo.
+void terminal_device::enter() {
+    undo_.clear();
+    tcsetattr(in_, TCSANOW, &raw_modes_);
+    if (style_ == screen_style::full_screen) {
+        push_undo("\x1b[?1049h", "\x1b[?1049l");
+        push_undo("\x1b[?25l", "\x1b[?25h");
+        push_undo("\x1b[?7l", "\x1b[?7h");
+        undo_.insert(0, "\x1b[0m");
+    }
+    const std::size_t n = std::min(undo_.size(), sizeof restore_sequence);
+    std::memcpy(restore_sequence, undo_.data(), n);
+    restore_length = n;
+    terminal_changed = 1;
+    shown_valid_ = false;
+    write_out();
+}
+
+void terminal_device::leave() {
+    if (!terminal_changed) return;
+    if (style_ == screen_style::line && !at_line_start_) send("\r\n");
+    at_line_start_ = true;
+    send(undo_);
+    write_out();
+    tcsetattr(in_, TCSANOW, &original_modes);
+    terminal_changed = 0;
+}
+
+void terminal_device::end() {
+    flush(true);
+    leave();
+    for (int sig : termination_signals) set_default(sig);
+    for (int sig : crash_signals) set_default(sig);
+    set_default(SIGWINCH);
+    set_default(SIGCONT);
+    set_default(SIGTSTP);
+    ended_by_signal = ended_by_signal ? ended_by_signal : int(pending_termination);
+}
+
+void terminal_device::send(std::string_view bytes) {
+    output_ += bytes;
+    if (!bytes.empty()) at_line_start_ = bytes.back() == '\n';
+}
+
+void terminal_device::write_out() {
+    std::string_view rest = output_;
+    while (!rest.empty() && !output_broken_) {
+        const ssize_t n = write(out_fd_, rest.data(), rest.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd p{out_fd_, POLLOUT, 0};
+                poll(&p, 1, 100);
+                continue;
+            }
+            output_broken_ = true;  // the terminal is gone
+        } else {
+            rest.remove_prefix(std::size_t(n));
+        }
+    }
+    output_.clear();
+}
+
+void terminal_device::measure() {
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows_ = ws.ws_row;
+        columns_ = ws.ws_col;
+    }
+}
+
+// ---- output --------------------------------------------------------------------------
+
+void terminal_device::text_written(std::string_view text) {
+    if (style_ == screen_style::full_screen || text.empty()) return;
+    send(encode_for_output(text));
+    if (output_.size() > 16 * 1024) write_out();
+}
+
+void terminal_device::line_ended() {
+    if (style_ == screen_style::full_screen) return;
+    send("\r\n");
+}
+
+void terminal_device::screen_cleared() {
+    if (style_ == screen_style::line) send("\x1b[0m\x1b[H\x1b[2J");
+}
+
+void terminal_device::cursor_moved() {
+    if (style_ == screen_style::full_screen) return;
+    const auto& m = state().model;
+    send("\x1b[" + std::to_string(m.cursor_row) + ";" + std::to_string(m.cursor_column) + "H");
+}
+
+void terminal_device::draw_frame() {
+    if (rows_ < screen_rows || columns_ < screen_columns) {
+        if (!notice_shown_) {
+            send("\x1b[0m\x1b[H\x1b[2J");
+            send(encode_for_output("The terminal is too small: this program needs 80 columns and 25 rows."));
+            notice_shown_ = true;
+        }
+        shown_valid_ = false;
+        return;
+    }
+    if (!shown_valid_) {
+        send("\x1b[0m\x1b[H\x1b[2J");
+        // Cells no character can match, so that every cell is drawn.
+        for (auto& row : shown_)
+            for (auto& c : row) c = {0, 0xFF};
+        shown_valid_ = true;
+        notice_shown_ = false;
+    }
+    const std::string changes = render_changes(shown_, state().model.cells, monochrome_, utf8_);
+    if (!changes.empty()) send("\x1b[?2026h" + changes + "\x1b[?2026l");
+}
+
+void terminal_device::flush(bool before_wait) {
+    if (style_ == screen_style::full_screen) {
+        // At most about 60 frames a second, and always before a wait.
+        const auto now = std::chrono::steady_clock::now();
+        if (!before_wait && now - last_frame_ < std::chrono::milliseconds(16)) return;
+        last_frame_ = now;
+        draw_frame();
+    }
+    write_out();
+}
+
+// ---- signals and input -------------------------------------------------------------------
+
+void terminal_device::handle_signals() {
+    if (pending_termination) {
+        ended_by_signal = pending_termination;
+        throw program_end{128 + int(pending_termination)};
+    }
+    if (pending_resume) {
+        pending_resume = 0;
+        enter();
+        measure();
+        if (editing_) send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+        flush(true);
+    }
+    if (pending_resize) {
+        pending_resize = 0;
+        measure();
+        shown_valid_ = false;
+        if (editing_) send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+        flush(true);
+    }
+}
+
+// Decodes what has arrived; waits up to the timeout (negative: for ever) for
+// bytes when no key is ready. True when a key is queued. A lone Esc becomes
+// the Escape key once escape_wait_seconds have passed since its arrival.
+bool terminal_device::fill_keys(double timeout_seconds) {
+    using clock = std::chrono::steady_clock;
+    const auto now = [] { return clock::now(); };
+    const auto deadline = now() + std::chrono::microseconds(
+        timeout_seconds < 0 ? 0 : static_cast<long long>(timeout_seconds * 1e6));
+    const auto escape_wait = std::chrono::microseconds(static_cast<long long>(escape_wait_seconds * 1e6));
+    for (;;) {
+        handle_signals();
+        const bool waited = input_ended_ || now() - last_byte_ >= escape_wait;
+        bool incomplete = false;
+        while (!pending_bytes_.empty() && keys_.empty()) {
+            const decoded_key d = decode_key(pending_bytes_, waited);
+            if (d.result == decoded_key::outcome::need_more) {
+                incomplete = true;
+                break;
+            }
+            pending_bytes_.erase(0, d.used);
+            if (d.result == decoded_key::outcome::key) keys_.push_back(d.k);
+            if (d.result == decoded_key::outcome::suspend) {
+                flush(true);
+                raise(SIGTSTP);
+                handle_signals();
+            }
+        }
+        if (!keys_.empty()) return true;
+        if (input_ended_) return false;
+        long long wait_ms = -1;
+        if (timeout_seconds >= 0) {
+            const auto left = deadline - now();
+            if (left <= clock::duration::zero()) return false;
+            wait_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        }
+        if (incomplete) {
+            const auto escape_left = std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + escape_wait - now()).count();
+            const long long e = std::max<long long>(escape_left, 1);
+            wait_ms = wait_ms < 0 ? e : std::min(wait_ms, e);
+        }
+        pollfd fds[2] = {{in_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        const int r = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, int(std::min<long long>(wait_ms, 1 << 30)));
+        if (r < 0 && errno != EINTR) {
+            input_ended_ = true;
+            continue;
+        }
+        if (r <= 0) continue;
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char block[4096];
+            const ssize_t n = read(in_, block, sizeof block);
+            if (n > 0) {
+                pending_bytes_.append(block, std::size_t(n));
+                last_byte_ = now();
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                input_ended_ = true;  // hung up
+            }
+        }
+    }
+}
+
+key terminal_device::read_key(double timeout_seconds) {
+    if (keys_.empty() && !fill_keys(timeout_seconds)) {
+        return input_ended_ ? key{key::kind::end_of_input, 0} : key{};
+    }
+    const key k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+bool terminal_device::wait_for_key(double timeout_seconds) {
+    return !keys_.empty() || fill_keys(timeout_seconds) || input_ended_;
+}
+
+device::line_read terminal_device::read_line(std::string_view row_before, std::size_t longest) {
+    line_editor editor(longest, &run_history());
+    editing_ = &editor;
+    editing_prefix_ = std::string(row_before);
+    struct stop_editing {
+        const line_editor*& editing;
+        ~stop_editing() { editing = nullptr; }
+    } guard{editing_};
+    for (;;) {
+        write_out();
+        const key k = read_key(-1);
+        if (k.is_end()) {
+            send("\r\n");
+            return {};
+        }
+        switch (editor.apply(k)) {
+        case line_editor::action::none: break;
+        case line_editor::action::redraw:
+            send(render_edit_line(editing_prefix_, editor, columns_, utf8_));
+            break;
+        case line_editor::action::accept:
+            remember_line(editor.text);
+            send("\r\n");
+            return {line_read::outcome::line, editor.text};
+        case line_editor::action::abandon:
+            send("^C\r\n");
+            return {line_read::outcome::abandoned, {}};
+        case line_editor::action::end_of_input:
+            send("\r\n");
+            return {};
+        }
+    }
+}
+
+// The command gets the terminal as the user's shell left it.
+status terminal_device::run_command(std::string_view command_line) {
+    flush(true);
+    leave();
+    status result = device::run_command(command_line);
+    enter();
+    measure();
+    flush(true);
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<device> make_terminal_device(int input_fd, int output_fd, screen_style style) {
+    return std::make_unique<terminal_device>(input_fd, output_fd, style);
+}
+
+int termination_signal() { return ended_by_signal; }
+
+}  // namespace console

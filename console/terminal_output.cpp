@@ -1,0 +1,51 @@
+#include "terminal_output.h"
+
+#include "cp437.h"
+
+namespace console {
+
+std::string attribute_sequence(std::uint8_t attribute, bool monochrome) {
+    const int foreground = attribute & 0x0F;
+    const int background = (attribute >> 4) & 0x07;
+    const bool blink = attribute & 0x80;
+    std::string s = "\x1b[0";
+    if (monochrome) {
+        if (foreground >= 8) s += ";1";
+        if (background != 0 && (foreground & 7) == 0) s += ";7";
+    } else {
+        const int fg = terminal_colour(foreground & 7);
+        s += foreground >= 8 ? ";" + std::to_string(90 + fg) : ";" + std::to_string(30 + fg);
+        s += ";" + std::to_string(40 + terminal_colour(background));
+    }
+    if (blink) s += ";5";
+    return s + "m";
+}
+
+std::string render_changes(cell_grid& shown, const cell_grid& wanted, bool monochrome, bool utf8) {
+    std::string out;
+    int at_row = -1, at_column = -1;  // where the terminal's cursor is
+    int attribute = -1;               // the terminal's attribute, unknown at first
+    for (int r = 0; r < screen_rows; ++r) {
+        for (int c = 0; c < screen_columns; ++c) {
+            const cell& w = wanted[r][c];
+            if (shown[r][c] == w) continue;
+            if (r != at_row || c != at_column)
+                out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+            if (w.attribute != attribute) {
+                out += attribute_sequence(w.attribute, monochrome);
+                attribute = w.attribute;
+            }
+            if (utf8) {
+                append_utf8(out, cp437_cell_glyph(w.character));
+            } else {
+                out += ascii_stand_in(w.character);
+            }
+            shown[r][c] = w;
+            at_row = r;
+            at_column = c + 1;
+        }
+    }
+    return out;
+}
+
+}  // namespace console
