@@ -111,7 +111,7 @@ std::optional<std::string> input_line(std::string_view prompt, std::size_t longe
         device::line_read got = dev().read_line(row, longest);
         if (got.result == device::line_read::outcome::ended) return std::nullopt;
         // The device has shown the echo and the line end; the model takes them.
-        if (got.result == device::line_read::outcome::line) model_write(m, got.text);
+        if (got.result == device::line_read::outcome::line) model_write(m, got.text, false);
         model_line_end(m);
         if (got.result == device::line_read::outcome::line) return std::move(got.text);
     }

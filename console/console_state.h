@@ -24,10 +24,11 @@ struct console_state {
 console_state& state();  // the active console; a session must be open
 
 // The write rules on the model alone. model_write returns true when the text
-// did not fit the rest of the row and went to the next one.
+// did not fit the rest of the row and went to the next one; typed text
+// (`keep_together` false) just wraps, as it did while it was typed.
 void model_clear(screen_model& m);
 void model_line_end(screen_model& m);
-bool model_write(screen_model& m, std::string_view text);
+bool model_write(screen_model& m, std::string_view text, bool keep_together = true);
 
 // The directory whose programs run_command finds first.
 std::string private_command_directory(std::string_view program_name);

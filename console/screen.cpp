@@ -30,9 +30,9 @@ void model_line_end(screen_model& m) {
     for (auto& c : m.cells[screen_rows - 1]) c = {' ', m.attribute};
 }
 
-bool model_write(screen_model& m, std::string_view text) {
+bool model_write(screen_model& m, std::string_view text, bool keep_together) {
     const int room = screen_columns + 1 - m.cursor_column;
-    const bool moved = m.cursor_column > 1 && text.size() > std::size_t(room);
+    const bool moved = keep_together && m.cursor_column > 1 && text.size() > std::size_t(room);
     if (moved) model_line_end(m);
     for (unsigned char b : text) {
         if (m.cursor_column > screen_columns) model_line_end(m);

@@ -41,7 +41,9 @@ std::optional<std::string> scripted_device::take_line() {
         }
         line_splitter split;
         split.pending = std::move(front.text);
+        split.skip_line_feed = skip_line_feed_;
         auto line = split.take(true, longest_input_line);
+        skip_line_feed_ = split.skip_line_feed;
         front.text = std::move(split.pending);
         if (front.text.empty()) input_.pop_front();
         if (line) return line;

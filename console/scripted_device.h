@@ -63,6 +63,7 @@ private:
     };
     std::optional<std::string> take_line();
     std::deque<entry> input_;
+    bool skip_line_feed_ = false;
 };
 
 }  // namespace console

@@ -1,1 +1,48 @@
+#include "console/terminal_output.h"
+
 #include <gtest/gtest.h>
+
+namespace console {
+namespace {
+
+TEST(TerminalColours, PcColoursMapToTheTerminalsColours) {
+    // PC: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 white.
+    // Terminal: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+    const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(terminal_colour(pc), expected[pc]);
+}
+
+TEST(TerminalColours, EveryAttributeByte) {
+    for (int a = 0; a < 256; ++a) {
+        const std::string s = attribute_sequence(std::uint8_t(a), false);
+        const int fg = a & 15, bg = (a >> 4) & 7;
+        const int fg_sgr = (fg >= 8 ? 90 : 30) + terminal_colour(fg & 7);
+        std::string expected = "\x1b[0;" + std::to_string(fg_sgr) + ";" + std::to_string(40 + terminal_colour(bg));
+        if (a & 0x80) expected += ";5";
+        EXPECT_EQ(s, expected + "m") << a;
+        EXPECT_EQ(attribute_sequence(std::uint8_t(a), true).find(";3"), std::string::npos) << a;
+    }
+    EXPECT_EQ(attribute_sequence(0x1F, true), "\x1b[0;1m");
+    EXPECT_EQ(attribute_sequence(0x70, true), "\x1b[0;7m");
+    EXPECT_EQ(attribute_sequence(0x9F, true), "\x1b[0;1;5m");
+}
+
+TEST(TerminalFrames, OnlyChangedCellsAreSent) {
+    cell_grid shown{}, wanted{};
+    EXPECT_EQ(render_changes(shown, wanted, false, true), "");
+    wanted[0][0] = {'A', 0x1F};
+    wanted[0][1] = {'B', 0x1F};
+    wanted[2][79] = {0xDB, 0x9F};
+    wanted[3][0] = {0, 0x1F};
+    const std::string frame = render_changes(shown, wanted, false, true);
+    EXPECT_EQ(frame,
+              "\x1b[1;1H\x1b[0;97;44mAB"
+              "\x1b[3;80H\x1b[0;97;44;5m\xE2\x96\x88"
+              "\x1b[4;1H\x1b[0;97;44m ");
+    EXPECT_EQ(render_changes(shown, wanted, false, true), "");
+    wanted[0][1] = {'C', 0x1F};
+    EXPECT_EQ(render_changes(shown, wanted, false, false), "\x1b[1;2H\x1b[0;97;44mC");
+}
+
+}  // namespace
+}  // namespace console
