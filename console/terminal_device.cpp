@@ -151,7 +151,7 @@ private:
     bool at_line_start_ = true;
 
     std::string pending_bytes_;
-    std::chrono::steady_clock::time_point last_byte_{};
+    std::chrono::steady_clock::time_point last_byte_{}, last_look_{};
     std::deque<key> keys_;
     bool input_ended_ = false;
 
@@ -354,6 +354,7 @@ bool terminal_device::fill_keys(double timeout_seconds) {
     const auto deadline = now() + std::chrono::microseconds(
         timeout_seconds < 0 ? 0 : static_cast<long long>(timeout_seconds * 1e6));
     const auto escape_wait = std::chrono::microseconds(static_cast<long long>(escape_wait_seconds * 1e6));
+    bool looked = false;
     for (;;) {
         handle_signals();
         const bool waited = input_ended_ || now() - last_byte_ >= escape_wait;
@@ -377,9 +378,11 @@ bool terminal_device::fill_keys(double timeout_seconds) {
         long long wait_ms = -1;
         if (timeout_seconds >= 0) {
             const auto left = deadline - now();
-            if (left <= clock::duration::zero()) return false;
-            wait_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+            // Past the deadline, one last look without waiting.
+            if (left <= clock::duration::zero() && looked) return false;
+            wait_ms = std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0);
         }
+        looked = true;
         if (incomplete) {
             const auto escape_left = std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + escape_wait - now()).count();
             const long long e = std::max<long long>(escape_left, 1);
@@ -411,6 +414,15 @@ bool terminal_device::fill_keys(double timeout_seconds) {
 }
 
 key terminal_device::read_key(double timeout_seconds) {
+    if (timeout_seconds == 0 && keys_.empty() && pending_bytes_.empty()) {
+        // A program that polls after every step asks the system at most once
+        // a millisecond; a key is still seen at once to the eye.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_look_ < std::chrono::milliseconds(1) && !pending_termination && !pending_resume &&
+            !pending_resize)
+            return {};
+        last_look_ = now;
+    }
     if (keys_.empty() && !fill_keys(timeout_seconds)) {
         return input_ended_ ? key{key::kind::end_of_input, 0} : key{};
     }
