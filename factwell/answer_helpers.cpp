@@ -1,0 +1,151 @@
+// The searches shared by the question families, the two rewritings of the
+// question's pieces, and the two no-answer lines. A scan walks the whole
+// memory and writes every sentence that passes, in memory order.
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "factwell.h"
+
+namespace factwell {
+
+namespace {
+
+bool is_article(std::string_view word) { return word == "A" || word == "AN" || word == "THE"; }
+
+bool ends_with(std::string_view text, char last) { return !text.empty() && text.back() == last; }
+
+// Drops a leading A, AN or THE from a topic of more than one word.
+bool drop_article(std::string& topic) {
+    std::size_t blank = topic.find(' ');
+    if (blank == std::string::npos || !is_article(std::string_view(topic).substr(0, blank)))
+        return false;
+    topic.erase(0, blank + 1);
+    return true;
+}
+
+}  // namespace
+
+bool contains(std::string_view text, std::string_view pattern) {
+    return !text.empty() && text.find(pattern) != std::string_view::npos;
+}
+
+bool is_form_of_be(std::string_view word) {
+    return word == "IS" || word == "ARE" || word == "WAS" || word == "WERE";
+}
+
+// The topic cut in two at one of its blanks, both pieces found anywhere.
+bool topic_cut_found(std::string_view sentence, std::string_view topic) {
+    for (std::size_t blank = topic.find(' '); blank != std::string_view::npos;
+         blank = topic.find(' ', blank + 1)) {
+        if (contains(sentence, topic.substr(0, blank)) && contains(sentence, topic.substr(blank)))
+            return true;
+    }
+    return false;
+}
+
+bool topic_found(std::string_view sentence, std::string_view topic) {
+    return contains(sentence, topic) || topic_cut_found(sentence, topic);
+}
+
+void find_phrase(factwell_state& state) {
+    std::string_view phrase = state.question.phrase;
+    write_matching(state, [phrase](std::string_view s) { return contains(s, phrase); });
+}
+
+void find_verb_topic(factwell_state& state) {
+    std::string_view verb = state.question.verb, topic = state.question.topic;
+    write_matching(state, [=](std::string_view s) { return contains(s, verb) && contains(s, topic); });
+}
+
+void find_verb_topic_qualifier(factwell_state& state) {
+    const question_state& q = state.question;
+    std::string_view verb = q.verb, topic = q.topic, qualifier = q.qualifier;
+    write_matching(state, [=](std::string_view s) {
+        return contains(s, verb) && contains(s, topic) && contains(s, qualifier);
+    });
+}
+
+void find_topic_parts(factwell_state& state) {
+    std::string_view topic = state.question.topic;
+    write_matching(state, [topic](std::string_view s) { return topic_found(s, topic); });
+}
+
+void find_verb_topic_parts(factwell_state& state) {
+    std::string_view verb = state.question.verb, topic = state.question.topic;
+    write_matching(state, [=](std::string_view s) { return contains(s, verb) && topic_found(s, topic); });
+}
+
+void find_verb_qualifier_topic_parts(factwell_state& state) {
+    const question_state& q = state.question;
+    std::string_view verb = q.verb, topic = q.topic, qualifier = q.qualifier;
+    write_matching(state, [=](std::string_view s) {
+        return contains(s, verb) && contains(s, qualifier) && topic_found(s, topic);
+    });
+}
+
+void find_verb_inserted(factwell_state& state) {
+    question_state& q = state.question;
+    for (std::size_t blank = q.topic.find(' '); blank != std::string::npos;
+         blank = q.topic.find(' ', blank + 1)) {
+        q.phrase.assign(q.topic, 0, blank + 1);
+        q.phrase += q.verb;
+        q.phrase.append(q.topic, blank);
+        find_phrase(state);
+    }
+}
+
+void find_topic_tails(factwell_state& state) {
+    question_state& q = state.question;
+    for (;;) {
+        std::size_t blank = q.topic.find(' ', 1);
+        if (blank == std::string::npos) return;
+        q.topic.erase(0, blank);
+        q.phrase = q.topic;
+        find_phrase(state);
+        if (state.answered) return;
+    }
+}
+
+void reduce_topic(factwell_state& state) {
+    std::string& topic = state.question.topic;
+    if (ends_with(topic, 'S') || ends_with(topic, 'Y')) topic.pop_back();
+    if (topic.find(' ') == std::string::npos) return;
+    if (topic.ends_with(" HAVE")) topic.resize(topic.size() - 2);
+    if (drop_article(topic)) return;
+    if (std::size_t plural = topic.find("S "); plural != std::string::npos) topic.erase(plural, 1);
+}
+
+void swap_number(factwell_state& state) {
+    question_state& q = state.question;
+    if (q.verb == "ARE" || q.verb == "WERE") {
+        q.verb = q.verb == "ARE" ? "IS" : "WAS";
+        if (ends_with(q.topic, 'S')) q.topic.pop_back();
+        return;
+    }
+    if (q.verb == "IS")
+        q.verb = "ARE";
+    else if (q.verb == "WAS")
+        q.verb = "WERE";
+    drop_article(q.topic);
+}
+
+bool first_answer(factwell_state& state, std::initializer_list<search> searches) {
+    for (search run : searches) {
+        run(state);
+        if (state.answered) return true;
+    }
+    return false;
+}
+
+bool topic_reduced(factwell_state& state) {
+    std::string before = state.question.topic;
+    reduce_topic(state);
+    return state.question.topic != before;
+}
+
+void report_no_answer() { console::write_line("NO REASONABLE ANSWER FOUND OR QUESTION NOT UNDERSTOOD."); }
+
+void report_not_understood() { console::write_line("QUESTION NOT UNDERSTOOD."); }
+
+}  // namespace factwell

@@ -1,0 +1,126 @@
+// factwell: a fact base that stores English sentences in capitals and answers
+// questions by writing back the stored sentences that hold the question's words.
+// The whole program works on one state, created once for the run; every
+// operation reads and writes it, and its texts keep their last values from one
+// line to the next.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace factwell {
+
+constexpr int memory_capacity = 1500;
+
+// The pieces a question family cuts from the question. They are never reset
+// between questions.
+struct question_state {
+    std::string rest, verb, topic, qualifier, phrase;
+    std::string saved_verb, saved_topic, second_word;
+};
+
+struct factwell_state {
+    // The current line.
+    std::string sentence, first_word, command_tail;
+    bool is_question = false;
+    bool answered = false;
+
+    // The fact memory: slots 0 .. memory_count - 1 hold the stored sentences.
+    std::vector<std::string> memory = std::vector<std::string>(memory_capacity);
+    int memory_count = 0;
+    bool modified = false;
+
+    std::string reply;      // "Y" or "N" after the last yes/no question
+    std::string file_name;  // of the current SAVE or LOAD
+
+    question_state question;
+};
+
+// The program entry: summary, then the dialogue until an exit word.
+void run();
+
+// The dialogue (dialogue.cpp).
+void show_command_summary();
+[[noreturn]] void dialogue_loop(factwell_state& state);
+// Normalises one typed line into `sentence` and `first_word`.
+void normalise_line(factwell_state& state, std::string_view line);
+// Acts on the normalised line: question, command, exit word or statement.
+void handle_sentence(factwell_state& state);
+enum class question_family { what, when_where, how_many, why, how, do_does, be, other };
+question_family family_for(const factwell_state& state);
+void route_question(factwell_state& state);
+std::string upper_case(std::string_view text);
+// The text after the first blank, or all of it when it holds none.
+std::string_view after_first_blank(std::string_view text);
+
+// The fact memory (fact_memory.cpp).
+void store_statement(factwell_state& state);
+void list_memory(factwell_state& state);
+void delete_command(factwell_state& state);
+
+// Fact files (fact_files.cpp). The two that write or read report whether
+// they completed; a failure has been told on the screen.
+void save_command(factwell_state& state);
+bool ask_save_name(factwell_state& state);
+bool write_fact_file(factwell_state& state);
+void load_command(factwell_state& state);
+
+// Prompts (prompts.cpp).
+void ask_yes_no(factwell_state& state);
+void offer_save(factwell_state& state);
+// Ends a line left open by a prompt that got no answer.
+void finish_open_line();
+
+// Search helpers (answer_helpers.cpp).
+bool contains(std::string_view text, std::string_view pattern);
+bool topic_found(std::string_view sentence, std::string_view topic);
+bool topic_cut_found(std::string_view sentence, std::string_view topic);
+void find_phrase(factwell_state& state);
+void find_verb_topic(factwell_state& state);
+void find_verb_topic_qualifier(factwell_state& state);
+void find_topic_parts(factwell_state& state);
+void find_verb_topic_parts(factwell_state& state);
+void find_verb_qualifier_topic_parts(factwell_state& state);
+void find_verb_inserted(factwell_state& state);
+void find_topic_tails(factwell_state& state);
+void reduce_topic(factwell_state& state);
+void swap_number(factwell_state& state);
+// Runs the searches in order and stops at the first that finds an answer.
+using search = void (*)(factwell_state&);
+bool first_answer(factwell_state& state, std::initializer_list<search> searches);
+// Runs reduce_topic; true when it changed the topic.
+bool topic_reduced(factwell_state& state);
+void report_no_answer();
+void report_not_understood();
+bool is_form_of_be(std::string_view word);
+
+// Writes every stored sentence that passes `test` and marks the question
+// answered for each. An empty sentence contains nothing, so it never passes.
+template <class Test>
+void write_matching(factwell_state& state, Test test) {
+    for (int i = 0; i < state.memory_count; ++i) {
+        const std::string& stored = state.memory[static_cast<std::size_t>(i)];
+        if (!stored.empty() && test(std::string_view(stored))) {
+            console::write_line(stored);
+            state.answered = true;
+        }
+    }
+}
+
+// The question families.
+void answer_what(factwell_state& state);
+void answer_when_where(factwell_state& state);
+bool has_place_word(std::string_view sentence);
+void answer_how_many(factwell_state& state);
+void answer_why(factwell_state& state);
+void answer_how(factwell_state& state);
+void answer_do(factwell_state& state);
+void answer_is(factwell_state& state);
+void answer_other(factwell_state& state);
+
+}  // namespace factwell

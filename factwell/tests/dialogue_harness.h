@@ -1,0 +1,36 @@
+// Runs the factwell dialogue in process on the scripted device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/scripted_device.h"
+#include "factwell.h"
+
+namespace factwell::testing {
+
+struct dialogue_result {
+    std::string output;      // the transcript, prompts and echoes included
+    factwell_state state;    // as the dialogue left it
+    int exit_status = -1;
+    std::vector<std::string> print_jobs;
+    int reads_at_end = 0;
+};
+
+struct dialogue_setup {
+    std::vector<std::string> stored;  // put in memory before the first prompt
+    bool modified = false;
+    std::string printer_failure;
+};
+
+// Types `typed` at the prompts; the run ends at an exit word or the end of input.
+dialogue_result run_dialogue(const dialogue_setup& setup, const std::string& typed);
+dialogue_result run_dialogue(const std::vector<std::string>& stored, const std::string& typed);
+
+// The lines written in answer to one question typed on an unmodified memory.
+std::vector<std::string> answer_to(const std::vector<std::string>& stored, const std::string& question);
+
+// The transcript split into lines.
+std::vector<std::string> lines_of(const std::string& output);
+
+}  // namespace factwell::testing
