@@ -7,6 +7,9 @@
 #   tmux_wait_end       waits for CMD to end; sets TMUX_STATUS
 #   tmux_stty_restored  true when the terminal settings match those before
 #   tmux_stop           ends the private server (also done at exit)
+#   tmux_new            a fresh server for the next case
+#   tmux_tty            the terminal device of the pane
+# TMUX_WIDTH, TMUX_HEIGHT: the size (80x25); TMUX_ENV: "-e NAME=VALUE" options
 set -u
 TMUX_SOCKET="e2e-$$-$RANDOM"
 TMUX_DIR=$(mktemp -d)
@@ -24,7 +27,7 @@ echo \$? > "$TMUX_DIR/status"
 stty -g > "$TMUX_DIR/stty.after"
 exec sleep 600
 INNER
-    tmux_cmd -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e TERM=xterm-256color \
+    tmux_cmd -f /dev/null new-session -d -x "${TMUX_WIDTH:-80}" -y "${TMUX_HEIGHT:-25}" -e LANG=C.UTF-8 -e TERM=xterm-256color \
         ${TMUX_ENV:-} "bash --norc $TMUX_DIR/run.sh"
     tmux_cmd set-option -g status off >/dev/null
 }
@@ -51,5 +54,6 @@ tmux_wait_end() {
     return 1
 }
 tmux_stty_restored() { cmp -s "$TMUX_DIR/stty.before" "$TMUX_DIR/stty.after"; }
-tmux_pid() { pgrep -f -n -- "$1"; }
+tmux_tty() { tmux_cmd display-message -p "#{pane_tty}"; }
+tmux_new() { tmux_stop; TMUX_SOCKET="e2e-$$-$RANDOM"; TMUX_DIR=$(mktemp -d); }
 fail() { echo "FAIL: $*" >&2; exit 1; }
