@@ -1,0 +1,235 @@
+// Fact files: SAVE and LOAD, the bytes on disk, damaged files, failures that
+// leave memory and files as they were, and the guard in its three callers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dialogue_harness.h"
+
+namespace factwell {
+namespace {
+
+using testing::lines_of;
+using testing::run_dialogue;
+using lines = std::vector<std::string>;
+
+const std::string guard_question = "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? ";
+
+// Each test works in a fresh directory of its own.
+class fact_files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "factwell-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(directory_);
+    }
+
+    static std::string read_file(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void write_file(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static bool exists(const std::string& name) { return std::filesystem::exists(name); }
+
+    static testing::dialogue_result run_modified(const lines& stored, const std::string& typed) {
+        testing::dialogue_setup setup;
+        setup.stored = stored;
+        setup.modified = true;
+        return run_dialogue(setup, typed);
+    }
+
+    static lines stored_of(const factwell_state& state) {
+        return lines(state.memory.begin(), state.memory.begin() + state.memory_count);
+    }
+
+private:
+    std::filesystem::path directory_, previous_;
+};
+
+TEST_F(fact_files, save_writes_one_line_per_sentence_ended_by_cr_lf) {
+    testing::dialogue_result run = run_modified({"JOHN IS TALL", "", "MARY. "}, "SAVE FACTS\nEXIT\n");
+    EXPECT_EQ(read_file("FACTS"), "JOHN IS TALL\r\n\r\nMARY. \r\n");
+    EXPECT_FALSE(run.state.modified);
+    // No prompt, no message, and nothing to guard at the exit.
+    EXPECT_EQ(lines_of(run.output), (lines{">>> SAVE FACTS", ">>> EXIT"}));
+}
+
+TEST_F(fact_files, save_of_an_empty_memory_gives_an_empty_file) {
+    run_dialogue(lines{}, "SAVE EMPTY\n");
+    ASSERT_TRUE(exists("EMPTY"));
+    EXPECT_EQ(read_file("EMPTY"), "");
+}
+
+TEST_F(fact_files, save_asks_for_a_name_when_none_or_a_long_one_is_given) {
+    testing::dialogue_result run = run_modified({"A"}, "SAVE\nmy facts\nSAVE MYFACTS.TXT\n\"a, b\" x\nMYFACTS.TXT\n");
+    EXPECT_EQ(lines_of(run.output),
+              (lines{">>> SAVE", "NAME TO SAVE UNDER ? my facts", ">>> SAVE MYFACTS.TXT", "FILE NAME TOO LONG",
+                     "NAME TO SAVE UNDER ? \"a, b\" x", "Redo from start", "NAME TO SAVE UNDER ? MYFACTS.TXT",
+                     ">>> "}));
+    EXPECT_EQ(read_file("my facts"), "A\r\n");
+    EXPECT_EQ(read_file("MYFACTS.TXT"), "A\r\n");
+}
+
+TEST_F(fact_files, a_failed_save_is_told_and_keeps_modified_and_the_old_file) {
+    write_file("FACTS", "OLD\r\n");
+    std::filesystem::create_directory("SUBDIR");
+    testing::dialogue_result run = run_modified({"NEW"}, "SAVE NO/FACTS\nSAVE SUBDIR\nSAVE\n\nEXIT\nN\n");
+    lines written = lines_of(run.output);
+    EXPECT_EQ(written[1], "Path not found");
+    EXPECT_EQ(written[3], "Path/File access error");
+    EXPECT_EQ(written[5], "NAME TO SAVE UNDER ? ");
+    EXPECT_EQ(written[6], "Bad file name or number");
+    EXPECT_EQ(written.back(), guard_question + "N");
+    EXPECT_TRUE(run.state.modified);
+    EXPECT_EQ(read_file("FACTS"), "OLD\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory("SUBDIR"));
+    EXPECT_EQ(stored_of(run.state), (lines{"NEW"}));
+}
+
+TEST_F(fact_files, a_saved_file_loads_back_the_same_sentences_in_the_same_order) {
+    const lines memory = {"JOHN IS TALL", "", "A  B.", "LAST"};
+    run_modified(memory, "SAVE FACTS\n");
+    testing::dialogue_result run = run_dialogue(lines{}, "LOAD FACTS\nFACTS\n");
+    EXPECT_EQ(stored_of(run.state), memory);
+    EXPECT_EQ(lines_of(run.output), (lines{">>> LOAD FACTS", "NAME OF FILE ? FACTS", "DATA OBTAINED.", ">>> "}));
+    EXPECT_FALSE(run.state.modified);
+}
+
+struct damaged_file_case {
+    std::string bytes;
+    lines loaded;
+};
+
+TEST_F(fact_files, load_reads_lines_by_the_fact_file_rules) {
+    const std::vector<damaged_file_case> cases = {
+        {"", {}},
+        {"john is tall.\r\n", {"JOHN IS TALL."}},
+        {"a\r\n\r\nb", {"A", "", "B"}},
+        {"one\ntwo\nthree\n", {"ONE\nTWO\nTHREE\n"}},
+        {"a\rb\r", {"A", "B"}},
+        {"a\n\rb\r\n", {"A\n", "B"}},
+        {std::string("n\0u\0l\r\n", 7), {"NUL"}},
+        {"kept\r\n\x1aignored\r\n", {"KEPT"}},
+        {"x  y . \r\n", {"X  Y . "}},
+        {"\xff\xfe\x80z\r\n", {"\xff\xfe\x80Z"}},
+    };
+    for (const damaged_file_case& c : cases) {
+        write_file("F", c.bytes);
+        testing::dialogue_result run = run_dialogue(lines{}, "LOAD\nF\n");
+        EXPECT_EQ(stored_of(run.state), c.loaded) << c.bytes;
+        EXPECT_NE(run.output.find("DATA OBTAINED."), std::string::npos) << c.bytes;
+    }
+}
+
+TEST_F(fact_files, load_with_a_memory_asks_whether_to_replace_or_append) {
+    write_file("FACTS", "NEW\r\n");
+    testing::dialogue_result replaced = run_dialogue({"OLD"}, "LOAD FACTS\nY\n");
+    EXPECT_EQ(lines_of(replaced.output),
+              (lines{">>> LOAD FACTS", "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y",
+                     "DATA OBTAINED.", ">>> "}));
+    EXPECT_EQ(stored_of(replaced.state), (lines{"NEW"}));
+
+    testing::dialogue_result appended = run_dialogue({"OLD"}, "LOAD FACTS\nN\nFACTS\n");
+    EXPECT_EQ(lines_of(appended.output),
+              (lines{">>> LOAD FACTS", "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? N",
+                     "NAME OF FILE ? FACTS", "DATA OBTAINED.", ">>> "}));
+    EXPECT_EQ(stored_of(appended.state), (lines{"OLD", "NEW"}));
+
+    // A long name after Y is asked for again, without a message.
+    testing::dialogue_result asked = run_dialogue({"OLD"}, "LOAD LONGERNAME\nY\nFACTS\n");
+    EXPECT_EQ(lines_of(asked.output)[2], "NAME OF FILE ? FACTS");
+    EXPECT_EQ(stored_of(asked.state), (lines{"NEW"}));
+}
+
+TEST_F(fact_files, a_failed_load_stores_nothing_even_after_agreeing_to_replace) {
+    std::filesystem::create_directory("SUBDIR");
+    testing::dialogue_result run =
+        run_modified({"KEEP ME"}, "LOAD MISSING\nY\nN\nLOAD\nN\nNO/FILE\nLOAD\nN\nSUBDIR\nLOAD\nN\n\n");
+    lines written = lines_of(run.output);
+    EXPECT_EQ(written[2], guard_question + "N");
+    EXPECT_EQ(written[3], "File not found");
+    EXPECT_EQ(written[7], "Path not found");
+    EXPECT_EQ(written[11], "Path/File access error");
+    EXPECT_EQ(written[15], "Bad file name or number");
+    EXPECT_EQ(stored_of(run.state), (lines{"KEEP ME"}));
+    EXPECT_TRUE(run.state.modified);
+}
+
+TEST_F(fact_files, load_stops_at_a_full_memory_and_says_so) {
+    std::string bytes;
+    for (int i = 0; i < 1600; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+    write_file("BIG", bytes);
+    testing::dialogue_result run = run_dialogue({"FIRST"}, "LOAD BIG\nN\nBIG\n");
+    EXPECT_EQ(run.state.memory_count, 1500);
+    EXPECT_EQ(run.state.memory[1], "LINE 0");
+    EXPECT_EQ(run.state.memory[1499], "LINE 1498");
+    lines written = lines_of(run.output);
+    EXPECT_EQ(lines(written.end() - 3, written.end() - 1),
+              (lines{"DATA FILE FULL. NO MORE DATA ACCEPTED.", "DATA OBTAINED."}));
+}
+
+TEST_F(fact_files, guard_at_exit_saves_under_the_name_typed_then_ends) {
+    testing::dialogue_result run = run_modified({"JOHN"}, "EXIT\ny\nkept\nJOHN AGAIN\n");
+    EXPECT_EQ(lines_of(run.output), (lines{">>> EXIT", guard_question + "Y", "NAME TO SAVE UNDER ? kept"}));
+    EXPECT_EQ(read_file("kept"), "JOHN\r\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.state.memory_count, 1);
+}
+
+TEST_F(fact_files, guard_asks_again_when_its_save_fails) {
+    testing::dialogue_result run = run_modified({"JOHN"}, "QUIT\nY\nNO/WHERE\nY\n\nY\nkept\n");
+    EXPECT_EQ(lines_of(run.output),
+              (lines{">>> QUIT", guard_question + "Y", "NAME TO SAVE UNDER ? NO/WHERE", "Path not found",
+                     guard_question + "Y", "NAME TO SAVE UNDER ? ", "Bad file name or number", guard_question + "Y",
+                     "NAME TO SAVE UNDER ? kept"}));
+    EXPECT_EQ(read_file("kept"), "JOHN\r\n");
+}
+
+TEST_F(fact_files, guard_before_delete_all_saves_then_empties) {
+    testing::dialogue_result run = run_modified({"JOHN"}, "DELETE ALL\nY\nkept\nEXIT\n");
+    EXPECT_EQ(lines_of(run.output), (lines{">>> DELETE ALL", guard_question + "Y", "NAME TO SAVE UNDER ? kept",
+                                           "ALL DATA DELETED.", ">>> EXIT"}));
+    EXPECT_EQ(read_file("kept"), "JOHN\r\n");
+    EXPECT_EQ(run.state.memory_count, 0);
+}
+
+TEST_F(fact_files, guard_before_a_replacing_load_saves_then_reads) {
+    write_file("FACTS", "NEW\r\n");
+    testing::dialogue_result run = run_modified({"OLD"}, "LOAD FACTS\nY\nY\nkept\n");
+    EXPECT_EQ(lines_of(run.output),
+              (lines{">>> LOAD FACTS", "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y",
+                     guard_question + "Y", "NAME TO SAVE UNDER ? kept", "DATA OBTAINED.", ">>> "}));
+    EXPECT_EQ(read_file("kept"), "OLD\r\n");
+    EXPECT_EQ(stored_of(run.state), (lines{"NEW"}));
+    EXPECT_FALSE(run.state.modified);
+}
+
+TEST_F(fact_files, guard_never_reuses_the_name_of_an_earlier_save) {
+    testing::dialogue_result run = run_dialogue(lines{}, "A\nSAVE ONE\nB\nEND\nY\ntwo\n");
+    EXPECT_EQ(read_file("ONE"), "A\r\n");
+    EXPECT_EQ(read_file("two"), "A\r\nB\r\n");
+}
+
+TEST_F(fact_files, the_end_of_input_at_a_name_prompt_saves_nothing_and_ends) {
+    testing::dialogue_result run = run_modified({"JOHN"}, "SAVE\n");
+    EXPECT_EQ(lines_of(run.output),
+              (lines{">>> SAVE", "NAME TO SAVE UNDER ? ", ">>> ", guard_question + "N"}));
+    EXPECT_TRUE(run.state.modified);
+    EXPECT_LE(run.reads_at_end, 4);
+}
+
+}  // namespace
+}  // namespace factwell
