@@ -43,8 +43,17 @@ wait_for "continue? (Y/N):"
 screen | grep -qx "cat fits current description" || fail "cat does not fit"
 keys n
 # Del reports scan code 83, which must not pass for an s: no save.
-keys DC x
-wait_for "run ended"
+keys DC
+wait_for "choose one: choose one:"
+sleep 0.2
 [ -e "$work/expert.dat" ] && fail "Del saved the knowledge base"
+# The line editor takes no more than a field holds: 79 characters.
+long=$(printf 'z%.0s' $(seq 85))
+keys e
+wait_for "Object name:"
+keys "$long" Enter Enter Enter s x
+wait_for "run ended"
+[ "$(head -c 720 "$work/expert.dat" | tail -c 80 | tr '\0' '0')" = "$(printf 'z%.0s' $(seq 79))0" ] ||
+    fail "the saved name is not the 79 characters and a NUL"
 cmp -s "$work/before" "$work/after" || fail "terminal modes not restored"
 echo PASS
