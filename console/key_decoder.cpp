@@ -85,7 +85,11 @@ decoded_key decode_csi(std::string_view bytes) {
 
 decoded_key decode_escape(std::string_view bytes, bool waited) {
     if (bytes.size() == 1) return waited ? make(keys::character(keys::escape), 1) : need_more();
-    if (bytes[1] == '[') return decode_csi(bytes);
+    if (bytes[1] == '[') {
+        // A sequence that stops half-way is Esc and then ordinary keys.
+        const decoded_key d = decode_csi(bytes);
+        return d.result == decoded_key::outcome::need_more && waited ? make(keys::character(keys::escape), 1) : d;
+    }
     if (bytes[1] == 'O') {
         if (bytes.size() < 3) return waited ? make(keys::character(keys::escape), 1) : need_more();
         if (auto scan = find_letter(bytes[2])) return make(keys::extended(*scan), 3);

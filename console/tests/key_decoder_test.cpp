@@ -59,6 +59,8 @@ TEST(KeyDecoder, Table) {
         {"\x1b", true, outcome::key, keys::character(keys::escape), 1},
         {"\x1b[", false, outcome::need_more, none, 0},
         {"\x1b[1;5", false, outcome::need_more, none, 0},
+        {"\x1b[1;5", true, outcome::key, keys::character(keys::escape), 1},
+        {"\x1b[[", true, outcome::key, keys::character(keys::escape), 1},
         {"\x1bx", false, outcome::key, keys::character(keys::escape), 1},
         // UTF-8: mapped, unmapped, invalid, incomplete
         {"\xC3\xA9", false, outcome::key, keys::character(0x82), 2},
