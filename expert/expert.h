@@ -76,20 +76,20 @@ std::string_view text_of(const text_field& field);
 // Writes the text and a NUL over the start of the field; the rest stays.
 void put_text(text_field& field, std::string_view text);
 // A new node of 80 blanks, or null when the budget or the memory is spent.
-std::unique_ptr<attribute_node> new_node(expert_state& state);
+[[nodiscard]] std::unique_ptr<attribute_node> new_node(expert_state& state);
 void drop_node(expert_state& state, std::unique_ptr<attribute_node> node);
 void append(attribute_list& list, std::unique_ptr<attribute_node> node);
 void release_list(expert_state& state, attribute_list& list);
 bool holds(const attribute_list& list, std::string_view text);
-int next_free_slot(expert_state& state);
+[[nodiscard]] int next_free_slot(expert_state& state);
 void release_attribute_lists(expert_state& state);
 
 // Keys as the menu and the questions take them (menu.cpp).
 constexpr int input_ended = -1;
 // Reads one key with echo: a character folded to lower case, 0 for a key
 // that is no character, or input_ended.
-int read_folded_key();
-char menu_choice();
+[[nodiscard]] int read_folded_key();
+[[nodiscard]] char menu_choice();
 
 // The entry dialogue (entry.cpp).
 void enter_objects(expert_state& state);
@@ -98,9 +98,9 @@ void enter_objects(expert_state& state);
 void reset_query_state(expert_state& state);
 void run_query(expert_state& state);
 enum class trial { fits, rejected, query_ends };
-trial try_object(expert_state& state, const object_entry& object);
-bool check_denied(expert_state& state, const object_entry& object);
-bool check_required(expert_state& state, const object_entry& object);
+[[nodiscard]] trial try_object(expert_state& state, const object_entry& object);
+[[nodiscard]] bool check_denied(expert_state& state, const object_entry& object);
+[[nodiscard]] bool check_required(expert_state& state, const object_entry& object);
 bool needs_asking(const expert_state& state, std::string_view attribute);
 void record_rejection(expert_state& state, const text_field& object, const text_field& attribute,
                       std::uint8_t kind);

@@ -17,7 +17,7 @@ void write_record(console::output_file& file, const text_field& field) {
 }
 
 // Fills the record from `from` on; false when the file ends first.
-bool read_record(console::input_file& file, text_field& record, std::size_t from = 0) {
+[[nodiscard]] bool read_record(console::input_file& file, text_field& record, std::size_t from = 0) {
     for (std::size_t i = from; i < record.size(); ++i) {
         const std::optional<std::uint8_t> byte = file.read_byte();
         if (!byte) return false;
@@ -30,7 +30,7 @@ enum class object_read { whole, no_more, file_ended, out_of_memory };
 
 // One object into its entry. The entry's fields change only when the name
 // record is whole; the list holds the attributes read until it goes wrong.
-object_read read_object(expert_state& state, console::input_file& file, object_entry& object) {
+[[nodiscard]] object_read read_object(expert_state& state, console::input_file& file, object_entry& object) {
     text_field record;
     const std::optional<std::uint8_t> first = file.read_byte();
     if (!first) return object_read::file_ended;
