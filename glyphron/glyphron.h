@@ -1,0 +1,128 @@
+// glyphron: a three-layer network that learns the 36 glyphs A-Z and 0-9 by
+// back-propagation in integer fixed point, shown on one full text screen.
+//
+// Units: levels (inputs, neuron levels, targets, errors) in 1/10000;
+// weights, weight changes and hidden error sums in 1/10000000.
+// Arrays count from 1; index 0 exists and is never used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+
+namespace glyphron {
+
+constexpr int input_count = 25;
+constexpr int output_count = 36;
+constexpr int pattern_count = 36;
+constexpr int hidden_count = (output_count + input_count + 1) / 2;  // 31
+constexpr int input_bias = input_count + 1;    // 26
+constexpr int hidden_bias = hidden_count + 1;  // 32
+
+constexpr std::int32_t level_unit = 10000;
+constexpr std::int32_t weight_unit = 10000000;
+// A weight is divided by this before it multiplies a level, so that the
+// product of a weight and a level stays in 32 bits.
+constexpr std::int32_t weight_scale = 10000;
+
+constexpr std::int32_t connection_count = (input_count + 1) * hidden_count + (hidden_count + 1) * output_count;
+static_assert(connection_count == 1958);
+
+struct network_state {
+    alignas(64) std::int16_t pattern_inputs[pattern_count + 1][input_bias + 1];  // level unit
+    alignas(64) std::int16_t targets[pattern_count + 1][output_count + 1];       // level unit
+    alignas(64) std::int16_t hidden_levels[hidden_bias + 1];                     // level unit
+    alignas(64) std::int16_t output_levels[output_count + 1];                    // level unit
+    alignas(64) std::int32_t input_weights[input_bias + 1][hidden_count + 1];    // weight unit
+    alignas(64) std::int32_t output_weights[hidden_bias + 1][output_count + 1];  // weight unit
+    alignas(64) std::int32_t errors[pattern_count + 1][output_count + 1];        // level unit
+    alignas(64) std::int32_t output_weight_changes[hidden_bias + 1][output_count + 1];  // weight unit
+    alignas(64) std::int32_t hidden_error_sums[hidden_count + 1];                       // weight unit
+    std::string labels[pattern_count + 1];
+
+    // Each weight divided by weight_scale, kept in step with the weights so
+    // that the forward pass of the fast training needs no division.
+    alignas(64) std::int32_t input_weights_scaled[input_bias + 1][hidden_count + 1];
+    alignas(64) std::int32_t output_weights_scaled[hidden_bias + 1][output_count + 1];
+};
+
+struct training_state {
+    std::int64_t cycle_count = 0;
+    std::int16_t correct_count = 0;
+    std::int16_t winner = 0;
+    std::int16_t highest_level = 0;
+    bool paused = false;
+    double cycle_start = 0;  // seconds since midnight
+    console::key key;        // the last key read; none when nothing was waiting
+    double average_error = 0;
+    double maximum_error = 0;
+    std::int64_t connection_rate = 0;
+    // Screen memory of the markers on rows 12 and 14.
+    std::int16_t previous_pattern = 0;
+    std::int16_t previous_winner = 0;
+};
+
+// ---- network.cpp ----
+struct glyph {
+    char label;
+    const char* rows[5];  // '#' lit, '.' dark
+};
+extern const glyph glyph_table[pattern_count];
+
+void build_network(network_state& net);
+// Recomputes the scaled copies after weights were set by hand.
+void rescale_weights(network_state& net);
+
+// ---- training.cpp ----
+// The arithmetic rule: every product, sum and difference is computed exactly
+// and then clamped to the 32-bit range; a sum of many terms is accumulated
+// exactly and clamped once, at its end. Where nothing leaves the 32-bit range
+// this is plain 32-bit arithmetic; beyond it, results saturate.
+std::int32_t saturate(std::int64_t value);
+std::int16_t logistic_level(std::int32_t sum);
+
+// One forward pass and both weight updates for pattern p (1..36).
+void train_pattern(network_state& net, int p);
+// The same, written plainly from the rule above; the fast one must match it.
+void train_pattern_reference(network_state& net, int p);
+
+void choose_winner(const network_state& net, training_state& t);
+void compute_cycle_statistics(const network_state& net, training_state& t);
+// One cycle of 36 patterns with the screen updates; false when a key asked
+// to quit (the information screen is then still to be shown).
+bool run_cycle(network_state& net, training_state& t);
+[[noreturn]] void run_training(network_state& net, training_state& t);
+void pause_training(training_state& t);
+
+// ---- training_screen.cpp ----
+void draw_training_screen(const network_state& net);
+void clear_scanner();
+void draw_scanner(const std::int16_t* levels);        // levels[1..25]
+void show_input_neurons(const std::int16_t* levels);  // colour 15, row 8
+void show_pattern_result(const network_state& net, training_state& t, int p);
+// Steps before the end time is read: true last cycle, errors, row 16.
+void show_cycle_result(const training_state& t);
+void show_connection_rate(const training_state& t);
+
+// ---- startup.cpp ----
+void run();
+// The start-up sequence and the training, on given state; never returns.
+[[noreturn]] void start(network_state& net, training_state& t);
+void show_relationship();
+void show_information();
+void run_title_viewer();
+// Said on stderr when stdout is not a terminal.
+extern const char* const needs_terminal_notice;
+
+// Code page 437 characters of the screens.
+namespace glyphs {
+constexpr char block = '\xDB', middle_dot = '\xFA', small_square = '\xFE', erase = '\0';
+constexpr char top_left = '\xC9', horizontal = '\xCD', top_tee = '\xCB', top_right = '\xBB', vertical = '\xBA',
+               bottom_left = '\xC8', bottom_tee = '\xCA', bottom_right = '\xBC';
+}  // namespace glyphs
+
+// Writes at a position, as every screen of the program does.
+void put(int row, int column, std::string_view text);
+
+}  // namespace glyphron

@@ -1,0 +1,83 @@
+// The network state: the glyph table, targets, labels and random initial weights.
+#include <cmath>
+#include <cstring>
+
+#include "glyphron.h"
+
+namespace glyphron {
+
+const glyph glyph_table[pattern_count] = {
+    {'A', {"#####", "#...#", "#####", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "####.", "#...#", "####."}},
+    {'C', {"#####", "#....", "#....", "#....", "#####"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "###..", "#....", "#####"}},
+    {'F', {"#####", "#....", "###..", "#....", "#...."}},
+    {'G', {"#####", "#....", "#..##", "#...#", "#####"}},
+    {'H', {"#...#", "#...#", "#####", "#...#", "#...#"}},
+    {'I', {".###.", "..#..", "..#..", "..#..", ".###."}},
+    {'J', {".###.", "..#..", "..#..", "#.#..", "###.."}},
+    {'K', {"#..##", "#.#..", "##...", "#.#..", "#..##"}},
+    {'L', {"#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"##.##", "#.#.#", "#.#.#", "#...#", "#...#"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"#####", "#...#", "#####", "#....", "#...."}},
+    {'Q', {"####.", "#..#.", "#..#.", "####.", "....#"}},
+    {'R', {"#####", "#...#", "#####", "#.#..", "#..##"}},
+    {'S', {".####", "#....", ".###.", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#####"}},
+    {'V', {"#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'W', {"#...#", "#...#", "#.#.#", "#.#.#", "##.##"}},
+    {'X', {"#...#", ".#.#.", "..#..", ".#.#.", "#...#"}},
+    {'Y', {"#...#", ".#.#.", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "...#.", "..#..", ".#...", "#####"}},
+    {'0', {"#####", "#..##", "#.#.#", "##..#", "#####"}},
+    {'1', {".##..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {"#####", "....#", "#####", "#....", "#####"}},
+    {'3', {"#####", "....#", ".####", "....#", "#####"}},
+    {'4', {"#...#", "#...#", "#####", "....#", "....#"}},
+    {'5', {"#####", "#....", "#####", "....#", "#####"}},
+    {'6', {"#....", "#....", "#####", "#...#", "#####"}},
+    {'7', {"#####", "....#", "....#", "....#", "....#"}},
+    {'8', {"#####", "#...#", "#####", "#...#", "#####"}},
+    {'9', {"#####", "#...#", "#####", "....#", "....#"}},
+};
+
+namespace {
+
+std::int32_t random_weight() {
+    return std::int32_t(std::lround((2 * console::next_random() - 1) * weight_unit));
+}
+
+}  // namespace
+
+void rescale_weights(network_state& net) {
+    for (int i = 0; i <= input_bias; ++i)
+        for (int h = 0; h <= hidden_count; ++h) net.input_weights_scaled[i][h] = net.input_weights[i][h] / weight_scale;
+    for (int h = 0; h <= hidden_bias; ++h)
+        for (int o = 0; o <= output_count; ++o)
+            net.output_weights_scaled[h][o] = net.output_weights[h][o] / weight_scale;
+}
+
+void build_network(network_state& net) {
+    net = network_state{};
+    for (int p = 1; p <= pattern_count; ++p) net.pattern_inputs[p][input_bias] = level_unit;
+    net.hidden_levels[hidden_bias] = level_unit;
+    for (int p = 1; p <= pattern_count; ++p) {
+        const glyph& g = glyph_table[p - 1];
+        for (int k = 1; k <= input_count; ++k)
+            net.pattern_inputs[p][k] = g.rows[(k - 1) / 5][(k - 1) % 5] == '#' ? level_unit : 0;
+        net.targets[p][p] = level_unit;
+        net.labels[p] = std::string(1, g.label);
+    }
+    console::seed_random(console::seconds_since_midnight());
+    for (int i = 1; i <= input_bias; ++i)
+        for (int h = 1; h <= hidden_count; ++h) net.input_weights[i][h] = random_weight();
+    for (int h = 1; h <= hidden_bias; ++h)
+        for (int o = 1; o <= output_count; ++o) net.output_weights[h][o] = random_weight();
+    rescale_weights(net);
+}
+
+}  // namespace glyphron

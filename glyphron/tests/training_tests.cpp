@@ -1,0 +1,203 @@
+#include <climits>
+#include <cstring>
+
+#include "harness.h"
+
+namespace glyphron {
+namespace {
+
+using training_test = session_test;
+
+struct training_path {
+    const char* name;
+    void (*train)(network_state&, int);
+};
+const training_path both_paths[] = {{"fast", &train_pattern}, {"reference", &train_pattern_reference}};
+
+TEST(logistic, rounds_the_level_to_the_nearest) {
+    const struct {
+        std::int32_t sum;
+        std::int16_t level;
+    } cases[] = {
+        {0, 5000}, {10000000, 7311}, {-10000000, 2689}, {100000, 5025},
+        {INT_MAX, 10000}, {INT_MIN, 0}, {99000000, 9999}, {110000000, 10000}, {-99000000, 1}, {-110000000, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(logistic_level(c.sum), c.level) << c.sum;
+}
+
+// All weights zero, pattern 1 trained once: every figure of the worked example.
+TEST_F(training_test, zero_weights_give_the_worked_example) {
+    for (const auto& path : both_paths) {
+        SCOPED_TRACE(path.name);
+        build_with_weights(*net, 0);
+        path.train(*net, 1);
+        for (int h = 1; h <= hidden_count; ++h) EXPECT_EQ(net->hidden_levels[h], 5000) << h;
+        EXPECT_EQ(net->hidden_levels[hidden_bias], 10000);
+        for (int o = 1; o <= output_count; ++o) {
+            const bool target = o == 1;
+            EXPECT_EQ(net->output_levels[o], 5000);
+            EXPECT_EQ(net->errors[1][o], target ? 5000 : -5000);
+            for (int h = 1; h <= hidden_count; ++h) {
+                EXPECT_EQ(net->output_weight_changes[h][o], target ? 2500000 : -2500000);
+                EXPECT_EQ(net->output_weights[h][o], target ? 2500000 : -2500000);
+            }
+            EXPECT_EQ(net->output_weights[hidden_bias][o], target ? 5000000 : -5000000);
+        }
+        for (int h = 1; h <= hidden_count; ++h) {
+            EXPECT_EQ(net->hidden_error_sums[h], -85000000) << h;
+            for (int i = 1; i <= input_bias; ++i) {
+                const bool lit = net->pattern_inputs[1][i] == level_unit;
+                EXPECT_EQ(net->input_weights[i][h], lit ? -14 : 0) << i << "," << h;
+            }
+        }
+        for (int o = 1; o <= output_count; ++o) EXPECT_EQ(net->errors[2][o], 0);
+    }
+}
+
+// A weighted sum is accumulated exactly and clamped once; weights saturate.
+TEST_F(training_test, sums_and_weights_saturate_at_the_32_bit_limits) {
+    for (const auto& path : both_paths) {
+        SCOPED_TRACE(path.name);
+        build_with_weights(*net, 0);
+        // Pattern 1 (A) has cells 1..5 lit. Middle neuron 1: +max, +max, -max,
+        // -max, whose exact sum is 0 (clamping each step would give about -max).
+        net->input_weights[1][1] = net->input_weights[2][1] = INT_MAX;
+        net->input_weights[3][1] = net->input_weights[4][1] = INT_MIN;
+        // Middle neuron 2: five times +max, beyond the range.
+        for (int i = 1; i <= 5; ++i) net->input_weights[i][2] = INT_MAX;
+        for (int i = 1; i <= 5; ++i) net->input_weights[i][3] = INT_MIN;
+        // Outputs: middle neurons 4 and 5 (both at 0.5) cancel, so the output
+        // stays at 0.5 and its changes push these weights past the limits.
+        for (int o = 1; o <= output_count; ++o) {
+            net->output_weights[4][o] = INT_MAX;
+            net->output_weights[5][o] = INT_MIN;
+        }
+        rescale_weights(*net);
+        path.train(*net, 1);
+        EXPECT_EQ(net->hidden_levels[1], 5000);
+        EXPECT_EQ(net->hidden_levels[2], 10000);
+        EXPECT_EQ(net->hidden_levels[3], 0);
+        EXPECT_EQ(net->hidden_levels[4], 5000);
+        EXPECT_EQ(net->output_weights[4][1], INT_MAX);
+        EXPECT_EQ(net->output_weights[5][1], INT_MIN + 2500000);
+        EXPECT_EQ(net->output_weights[4][2], INT_MAX - 2500000);
+        EXPECT_EQ(net->output_weights[5][2], INT_MIN);
+    }
+}
+
+void expect_same_network(const network_state& a, const network_state& b) {
+    EXPECT_EQ(0, std::memcmp(a.hidden_levels, b.hidden_levels, sizeof a.hidden_levels));
+    EXPECT_EQ(0, std::memcmp(a.output_levels, b.output_levels, sizeof a.output_levels));
+    EXPECT_EQ(0, std::memcmp(a.input_weights, b.input_weights, sizeof a.input_weights));
+    EXPECT_EQ(0, std::memcmp(a.output_weights, b.output_weights, sizeof a.output_weights));
+    EXPECT_EQ(0, std::memcmp(a.errors, b.errors, sizeof a.errors));
+    EXPECT_EQ(0, std::memcmp(a.output_weight_changes, b.output_weight_changes, sizeof a.output_weight_changes));
+    EXPECT_EQ(0, std::memcmp(a.hidden_error_sums, b.hidden_error_sums, sizeof a.hidden_error_sums));
+}
+
+// The fast path against the plain one, bit for bit, over many cycles: from
+// ordinary weights; from weights scaled up so that the weighted sums leave
+// the 32-bit range; and with two middle neurons kept equal whose output
+// weights start at the opposite limits, so that the cancelled sums leave
+// the outputs free to move and push those weights into saturation.
+TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
+    const struct {
+        double clock;
+        std::int32_t scale;
+        bool opposite_limits;
+        int cycles;
+    } cases[] = {{1000.5, 1, false, 400}, {43210.125, 1, false, 400}, {5.5, 214, false, 60}, {80000.75, 1, true, 200}};
+    auto plain = std::make_unique<network_state>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        dev.clock = c.clock;
+        build_network(*net);
+        for (auto& row : net->input_weights)
+            for (auto& w : row) w *= c.scale;
+        for (auto& row : net->output_weights)
+            for (auto& w : row) w *= c.scale;
+        if (c.opposite_limits) {
+            for (int i = 1; i <= input_bias; ++i) net->input_weights[i][2] = net->input_weights[i][1];
+            for (int o = 1; o <= output_count; ++o) {
+                net->output_weights[1][o] = INT_MAX - 1000;
+                net->output_weights[2][o] = INT_MIN + 1000;
+            }
+        }
+        rescale_weights(*net);
+        *plain = *net;
+        int at_limit = 0;
+        for (int cycle = 0; cycle < c.cycles; ++cycle)
+            for (int p = 1; p <= pattern_count; ++p) {
+                train_pattern(*net, p);
+                train_pattern_reference(*plain, p);
+                for (int o = 1; o <= output_count; ++o)
+                    at_limit += net->output_weights[1][o] == INT_MAX || net->output_weights[2][o] == INT_MIN;
+            }
+        expect_same_network(*net, *plain);
+        if (c.opposite_limits) {
+            EXPECT_GT(at_limit, 0) << "these weights are meant to saturate";
+        }
+        rescale_weights(*plain);
+        EXPECT_EQ(0, std::memcmp(net->input_weights_scaled, plain->input_weights_scaled, sizeof net->input_weights_scaled));
+        EXPECT_EQ(0, std::memcmp(net->output_weights_scaled, plain->output_weights_scaled, sizeof net->output_weights_scaled));
+    }
+}
+
+TEST_F(training_test, training_learns_the_glyphs) {
+    dev.clock = 30000;
+    build_network(*net);
+    for (int cycle = 0; cycle < 300; ++cycle)
+        for (int p = 1; p <= pattern_count; ++p) train_pattern(*net, p);
+    compute_cycle_statistics(*net, t);
+    EXPECT_LT(t.average_error, 0.05);
+}
+
+TEST_F(training_test, winner_is_the_highest_level_ties_to_the_lower_output) {
+    const struct {
+        std::vector<std::pair<int, std::int16_t>> levels;  // others are 0
+        std::int16_t previous, winner, highest;
+    } cases[] = {
+        {{{5, 7000}, {9, 6000}}, 3, 5, 7000},
+        {{{12, 8000}, {4, 8000}, {30, 8000}}, 0, 4, 8000},
+        {{{36, 1}}, 2, 36, 1},
+        {{}, 17, 17, 0},  // no level above 0: the winner stays
+        {{}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.winner);
+        std::memset(net->output_levels, 0, sizeof net->output_levels);
+        for (auto [o, level] : c.levels) net->output_levels[o] = level;
+        t.winner = c.previous;
+        t.highest_level = 1234;
+        choose_winner(*net, t);
+        EXPECT_EQ(t.winner, c.winner);
+        EXPECT_EQ(t.highest_level, c.highest);
+    }
+}
+
+TEST_F(training_test, statistics_average_and_maximum_of_absolute_errors) {
+    const struct {
+        std::vector<std::tuple<int, int, std::int32_t>> errors;  // others are 0
+        double average, maximum;
+    } cases[] = {
+        {{}, 0.0, 0.0},
+        {{{1, 1, -10000}}, 1.0 / 1296, 1.0},
+        {{{36, 36, 2500}, {2, 7, -7500}, {9, 1, 5000}}, 15000.0 / 12960000, 0.75},
+    };
+    for (const auto& c : cases) {
+        std::memset(net->errors, 0, sizeof net->errors);
+        for (auto [p, o, e] : c.errors) net->errors[p][o] = e;
+        compute_cycle_statistics(*net, t);
+        EXPECT_DOUBLE_EQ(t.average_error, c.average);
+        EXPECT_DOUBLE_EQ(t.maximum_error, c.maximum);
+    }
+    // Every error at its largest: the sum still fits.
+    for (int p = 1; p <= pattern_count; ++p)
+        for (int o = 1; o <= output_count; ++o) net->errors[p][o] = -10000;
+    compute_cycle_statistics(*net, t);
+    EXPECT_DOUBLE_EQ(t.average_error, 1.0);
+    EXPECT_DOUBLE_EQ(t.maximum_error, 1.0);
+}
+
+}  // namespace
+}  // namespace glyphron

@@ -1,0 +1,175 @@
+// The training screen: its fixed parts, drawn once, and the fields written
+// over in place after each pattern and each cycle.
+#include "glyphron.h"
+
+namespace glyphron {
+
+using namespace glyphs;
+
+namespace {
+
+const char* const maker_notice = "A NETWORK THAT LEARNS 36 GLYPHS BY BACK-PROPAGATION";
+const char* const key_help = "TOGGLE [SPACEBAR] TO PAUSE.   PRESS ANY OTHER KEY TO QUIT.";
+
+std::string repeat(char c, int n) { return std::string(std::size_t(n), c); }
+
+// A frame row: left corner, runs of fill split by tees, right corner.
+std::string frame_row(char left, char fill, char tee, char right, std::initializer_list<int> runs) {
+    std::string row(1, left);
+    bool first = true;
+    for (int run : runs) {
+        if (!first) row += tee;
+        row += repeat(fill, run);
+        first = false;
+    }
+    return row + right;
+}
+
+void put_number(int row, int column, long long value) {
+    console::move_cursor(row, column);
+    console::write_number(value);
+}
+
+void put_fraction(int row, int column, double value) {
+    console::move_cursor(row, column);
+    console::write_using("#.####", value);
+}
+
+void draw_neuron_panel() {
+    const std::string gap(8, ' ');
+    put(7, 1, gap + frame_row(top_left, horizontal, top_tee, top_right, {11, 50}));
+    for (int row = 8; row <= 14; ++row) put(row, 1, gap + frame_row(vertical, ' ', vertical, vertical, {11, 50}));
+    put(15, 1, gap + frame_row(bottom_left, horizontal, bottom_tee, bottom_right, {11, 50}));
+}
+
+// Rows 17..24 of a panel: `before` blanks, the box, `after` blanks.
+void draw_panel(int before, int after, int width, const char* const lines[6]) {
+    const std::string lead(std::size_t(before), ' '), tail(std::size_t(after), ' ');
+    put(17, 1, lead + frame_row(top_left, horizontal, top_tee, top_right, {width}) + tail);
+    for (int k = 0; k < 6; ++k) {
+        std::string line = lines[k];
+        for (auto& c : line)
+            if (c == '|') c = vertical; else if (c == '*') c = small_square;
+        put(18 + k, 1, lead + line + tail);
+    }
+    put(24, 1, lead + frame_row(bottom_left, horizontal, bottom_tee, bottom_right, {width}) + tail);
+}
+
+void draw_statistics_panel() {
+    const char* const lines[6] = {
+        "|  pattern number *        |", "|  training cycle *        |", "| true this cycle *        |",
+        "| true last cycle *        |", "|   average error *        |", "|   maximum error *        |"};
+    draw_panel(44, 2, 26, lines);
+}
+
+void draw_figures_panel() {
+    const char* const lines[6] = {
+        "|   target output *        *   *|", "|  maximum output *        *   *|", "| connections/sec *             |",
+        "|   input neurons *    + 1 bias |", "|  middle neurons *    + 1 bias |", "|  output neurons *             |"};
+    draw_panel(8, 0, 31, lines);
+}
+
+void draw_input_row(const std::int16_t* levels) {
+    std::string row(input_count, middle_dot);
+    for (int i = 1; i <= input_count; ++i)
+        if (levels[i] == level_unit) row[std::size_t(i - 1)] = block;
+    put(8, 33, row);
+}
+
+}  // namespace
+
+void put(int row, int column, std::string_view text) {
+    console::move_cursor(row, column);
+    console::write_text(text);
+}
+
+void clear_scanner() {
+    for (int row = 9; row <= 13; ++row) put(row, 13, repeat(middle_dot, 5));
+    put(8, 33, repeat(middle_dot, input_count));
+}
+
+void draw_scanner(const std::int16_t* levels) {
+    for (int r = 1; r <= 5; ++r) {
+        std::string cells(5, middle_dot);
+        for (int k = 0; k < 5; ++k)
+            if (levels[5 * (r - 1) + k + 1] == level_unit) cells[std::size_t(k)] = block;
+        put(8 + r, 13, cells);
+    }
+}
+
+void show_input_neurons(const std::int16_t* levels) {
+    console::set_colours(15);
+    draw_input_row(levels);
+}
+
+void draw_training_screen(const network_state& net) {
+    console::set_colours(15, 1, 0);
+    console::clear_screen();
+    put(2, 14, "     SYNAPTRIX GLYPHRON");
+    put(4, 5, maker_notice);
+    draw_neuron_panel();
+    put(14, 12, "SCANNER");
+    put(8, 25, " input");
+    put(9, 24, "NEURONS");
+    put(10, 23, "  output");
+    put(9, 33, "1234567890123456789012345");
+    clear_scanner();
+    show_relationship();
+    clear_scanner();
+    std::string labels;
+    for (int p = 1; p <= pattern_count; ++p) labels += net.labels[p];
+    put(13, 33, labels);
+    put(12, 25, "TARGET");
+    put(14, 25, "OUTPUT");
+    put(9, 24, "PATTERN");
+    put(14, 12, "       ");
+    draw_statistics_panel();
+    draw_figures_panel();
+    console::set_colours(31);
+    put(16, 9, "<<");
+    put(16, 71, ">>");
+    console::set_colours(15);
+    put(16, 12, key_help);
+    put_number(21, 28, input_count);
+    put_number(22, 28, hidden_count);
+    put_number(23, 28, output_count);
+}
+
+void show_pattern_result(const network_state& net, training_state& t, int p) {
+    put_number(19, 64, t.cycle_count);
+    put_number(18, 64, p);
+    clear_scanner();
+    draw_scanner(net.pattern_inputs[p]);
+    show_input_neurons(net.pattern_inputs[p]);
+
+    console::set_colours(1);
+    put(12, t.previous_pattern + 32, std::string(1, erase));
+    console::set_colours(15);
+    put(12, p + 32, std::string(1, block));
+    t.previous_pattern = std::int16_t(p);
+
+    choose_winner(net, t);
+    if (t.winner != t.previous_winner) put(14, t.previous_winner + 32, std::string(1, erase));
+    put(14, t.winner + 32, std::string(1, block));
+    t.previous_winner = t.winner;
+
+    put(18, 38, net.labels[p]);
+    put_fraction(18, 29, net.output_levels[p] / double(level_unit));
+    put(19, 38, net.labels[t.winner]);
+    put_fraction(19, 29, t.highest_level / double(level_unit));
+
+    if (t.winner == p) ++t.correct_count;
+    put_number(20, 64, t.correct_count);
+    put(11, p + 32, t.winner == p ? std::string(1, small_square) : net.labels[t.winner]);
+}
+
+void show_cycle_result(const training_state& t) {
+    put_number(21, 64, t.correct_count);
+    put_fraction(22, 65, t.average_error);
+    put_fraction(23, 65, t.maximum_error);
+    put(16, 1, std::string(80, erase));
+}
+
+void show_connection_rate(const training_state& t) { put_number(20, 28, t.connection_rate); }
+
+}  // namespace glyphron
