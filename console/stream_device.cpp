@@ -8,6 +8,7 @@
 
 #include "cp437.h"
 #include "output_encoding.h"
+#include "posix_io.h"
 
 namespace console {
 
@@ -28,21 +29,7 @@ void stream_device::line_ended() {
 // A reader that went away (a closed pipe) takes nothing more; the program
 // goes on to its own end.
 void stream_device::flush(bool) {
-    std::string_view rest = output_;
-    while (!rest.empty() && !output_broken_) {
-        const ssize_t n = write(out_, rest.data(), rest.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd p{out_, POLLOUT, 0};
-                poll(&p, 1, -1);
-                continue;
-            }
-            output_broken_ = true;
-        } else {
-            rest.remove_prefix(std::size_t(n));
-        }
-    }
+    if (!output_broken_ && !write_all(out_, output_)) output_broken_ = true;
     output_.clear();
 }
 

@@ -17,6 +17,7 @@
 #include "console_state.h"
 #include "device.h"
 #include "output_encoding.h"
+#include "posix_io.h"
 
 namespace console {
 namespace {
@@ -43,17 +44,6 @@ int wait_for_child(pid_t child) {
         if (errno != EINTR) return -1;
     }
     return wstatus;
-}
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
 }
 
 }  // namespace
@@ -102,7 +92,7 @@ status device::print_job(const std::vector<std::string>& lines) {
     struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &old);
-    write_all(pipe_fds[1], job);
+    (void)write_all(pipe_fds[1], job);
     close(pipe_fds[1]);
     sigaction(SIGPIPE, &old, nullptr);
     const int wstatus = wait_for_child(child);

@@ -23,6 +23,7 @@
 #include "key_decoder.h"
 #include "line_editor.h"
 #include "output_encoding.h"
+#include "posix_io.h"
 #include "terminal_output.h"
 
 namespace console {
@@ -240,21 +241,7 @@ void terminal_device::send(std::string_view bytes) {
 }
 
 void terminal_device::write_out() {
-    std::string_view rest = output_;
-    while (!rest.empty() && !output_broken_) {
-        const ssize_t n = write(out_fd_, rest.data(), rest.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd p{out_fd_, POLLOUT, 0};
-                poll(&p, 1, 100);
-                continue;
-            }
-            output_broken_ = true;  // the terminal is gone
-        } else {
-            rest.remove_prefix(std::size_t(n));
-        }
-    }
+    if (!output_broken_ && !write_all(out_fd_, output_)) output_broken_ = true;  // the terminal is gone
     output_.clear();
 }
 
