@@ -82,6 +82,16 @@ TEST_F(file_test, typed_objects_survive_a_save_and_a_load) {
     EXPECT_EQ(attributes_of(1), "");
 }
 
+TEST_F(file_test, a_field_used_again_keeps_the_bytes_behind_its_new_text) {
+    write_file(record("elephant", 'e') + record("trumpets loudly", 'x') + end_record() + end_byte);
+    dialogue("l\nx\n");
+    write_file(end_byte);
+    dialogue("l\ne\ncat\nmeows\n\n\ns\nx\n");
+    std::string name = record("elephant", 'e'), attribute = record("meows", ' ');
+    name.replace(0, 4, std::string("cat\0", 4));
+    EXPECT_EQ(read_file(), name + attribute + end_record() + end_byte);
+}
+
 TEST_F(file_test, a_load_stops_after_100_objects) {
     std::string bytes;
     for (int i = 0; i < 120; ++i) bytes += record("object " + std::to_string(i), '\0') + record("a", ' ') + end_record();
