@@ -1,6 +1,7 @@
 // The searches shared by the question families, the two rewritings of the
 // question's pieces, and the two no-answer lines. A scan walks the whole
 // memory and writes every sentence that passes, in memory order.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,13 +19,21 @@ bool ends_with(std::string_view text, char last) { return !text.empty() && text.
 // Drops a leading A, AN or THE from a topic of more than one word.
 bool drop_article(std::string& topic) {
     std::size_t blank = topic.find(' ');
-    if (blank == std::string::npos || !is_article(std::string_view(topic).substr(0, blank)))
-        return false;
+    if (blank == std::string::npos || !is_article(std::string_view(topic).substr(0, blank))) return false;
     topic.erase(0, blank + 1);
     return true;
 }
 
+unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
+
 }  // namespace
+
+pattern make_pattern(std::string_view text) { return {text, sketch_of(text)}; }
+
+bool contains(const stored_sentence& sentence, const pattern& wanted) {
+    return !sentence.text.empty() && sentence.sketch.may_hold(wanted.sketch) &&
+           std::string_view(sentence.text).find(wanted.text) != std::string_view::npos;
+}
 
 bool contains(std::string_view text, std::string_view pattern) {
     return !text.empty() && text.find(pattern) != std::string_view::npos;
@@ -34,52 +43,81 @@ bool is_form_of_be(std::string_view word) {
     return word == "IS" || word == "ARE" || word == "WAS" || word == "WERE";
 }
 
-// The topic cut in two at one of its blanks, both pieces found anywhere.
-bool topic_cut_found(std::string_view sentence, std::string_view topic) {
-    for (std::size_t blank = topic.find(' '); blank != std::string_view::npos;
-         blank = topic.find(' ', blank + 1)) {
-        if (contains(sentence, topic.substr(0, blank)) && contains(sentence, topic.substr(blank)))
-            return true;
+// The sketches of all pieces are built in one pass each way, so a topic of
+// many words costs no more than its length to cut. Every cut keeps all the
+// characters and all pairs but those that end in a blank.
+topic_pieces cut_topic(std::string_view topic) {
+    topic_pieces pieces{make_pattern(topic), {}, {}, {}};
+    sentence_sketch sketch;
+    for (std::size_t i = 0; i < topic.size(); ++i) {
+        if (topic[i] == ' ') pieces.left.push_back({topic.substr(0, i), sketch});
+        sketch.add_character(byte_at(topic, i));
+        pieces.needed.add_character(byte_at(topic, i));
+        if (i > 0) sketch.add_pair(byte_at(topic, i - 1), byte_at(topic, i));
+        if (i > 0 && topic[i] != ' ') pieces.needed.add_pair(byte_at(topic, i - 1), byte_at(topic, i));
     }
+    sketch = {};
+    for (std::size_t i = topic.size(); i-- > 0;) {
+        sketch.add_character(byte_at(topic, i));
+        if (i + 1 < topic.size()) sketch.add_pair(byte_at(topic, i), byte_at(topic, i + 1));
+        if (topic[i] == ' ') pieces.right.push_back({topic.substr(i), sketch});
+    }
+    std::reverse(pieces.right.begin(), pieces.right.end());
+    return pieces;
+}
+
+bool topic_cut_found(const stored_sentence& sentence, const topic_pieces& topic) {
+    for (std::size_t cut = 0; cut < topic.left.size(); ++cut)
+        if (contains(sentence, topic.left[cut]) && contains(sentence, topic.right[cut])) return true;
     return false;
 }
 
+bool topic_found(const stored_sentence& sentence, const topic_pieces& topic) {
+    return contains(sentence, topic.whole) || topic_cut_found(sentence, topic);
+}
+
 bool topic_found(std::string_view sentence, std::string_view topic) {
-    return contains(sentence, topic) || topic_cut_found(sentence, topic);
+    return topic_found(stored_sentence{std::string(sentence), sketch_of(sentence)}, cut_topic(topic));
 }
 
 void find_phrase(factwell_state& state) {
-    std::string_view phrase = state.question.phrase;
-    write_matching(state, [phrase](std::string_view s) { return contains(s, phrase); });
+    pattern phrase = make_pattern(state.question.phrase);
+    write_matching(state, phrase.sketch, [&](const stored_sentence& s) { return contains(s, phrase); });
 }
 
 void find_verb_topic(factwell_state& state) {
-    std::string_view verb = state.question.verb, topic = state.question.topic;
-    write_matching(state, [=](std::string_view s) { return contains(s, verb) && contains(s, topic); });
+    pattern verb = make_pattern(state.question.verb), topic = make_pattern(state.question.topic);
+    write_matching(state, verb.sketch | topic.sketch, [&](const stored_sentence& s) {
+        return contains(s, verb) && contains(s, topic);
+    });
 }
 
 void find_verb_topic_qualifier(factwell_state& state) {
     const question_state& q = state.question;
-    std::string_view verb = q.verb, topic = q.topic, qualifier = q.qualifier;
-    write_matching(state, [=](std::string_view s) {
+    pattern verb = make_pattern(q.verb), topic = make_pattern(q.topic), qualifier = make_pattern(q.qualifier);
+    write_matching(state, verb.sketch | topic.sketch | qualifier.sketch, [&](const stored_sentence& s) {
         return contains(s, verb) && contains(s, topic) && contains(s, qualifier);
     });
 }
 
 void find_topic_parts(factwell_state& state) {
-    std::string_view topic = state.question.topic;
-    write_matching(state, [topic](std::string_view s) { return topic_found(s, topic); });
+    topic_pieces topic = cut_topic(state.question.topic);
+    write_matching(state, topic.needed, [&](const stored_sentence& s) { return topic_found(s, topic); });
 }
 
 void find_verb_topic_parts(factwell_state& state) {
-    std::string_view verb = state.question.verb, topic = state.question.topic;
-    write_matching(state, [=](std::string_view s) { return contains(s, verb) && topic_found(s, topic); });
+    pattern verb = make_pattern(state.question.verb);
+    topic_pieces topic = cut_topic(state.question.topic);
+    write_matching(state, verb.sketch | topic.needed, [&](const stored_sentence& s) {
+        return contains(s, verb) && topic_found(s, topic);
+    });
 }
 
 void find_verb_qualifier_topic_parts(factwell_state& state) {
     const question_state& q = state.question;
-    std::string_view verb = q.verb, topic = q.topic, qualifier = q.qualifier;
-    write_matching(state, [=](std::string_view s) {
+    pattern verb = make_pattern(q.verb), qualifier = make_pattern(q.qualifier);
+    topic_pieces topic = cut_topic(q.topic);
+    write_matching(state, verb.sketch | qualifier.sketch | topic.needed, [&](const stored_sentence& s) {
         return contains(s, verb) && contains(s, qualifier) && topic_found(s, topic);
     });
 }

@@ -43,8 +43,11 @@ void be_question(factwell_state& state, pattern_at be) {
     swap_number(state);
     reduce_topic(state);
     if (q.qualifier.ends_with('S')) q.qualifier.pop_back();
-    if (first_answer(state, {find_verb_topic_qualifier, find_verb_qualifier_topic_parts,
-                             find_verb_topic, find_verb_topic_parts}))
+    if (first_answer(state,
+                     {find_verb_topic_qualifier,
+                      find_verb_qualifier_topic_parts,
+                      find_verb_topic,
+                      find_verb_topic_parts}))
         return;
     q.verb = q.saved_verb;
     q.topic = q.saved_topic;
@@ -61,8 +64,7 @@ void do_question(factwell_state& state, pattern_at found) {
 
     q.saved_topic = q.topic;
     reduce_topic(state);
-    if (q.topic != q.saved_topic && first_answer(state, {find_verb_topic, find_verb_topic_parts}))
-        return;
+    if (q.topic != q.saved_topic && first_answer(state, {find_verb_topic, find_verb_topic_parts})) return;
 
     // From here on only the reduced topic is used. Without a HAVE to cut at,
     // the whole topic stands for the words before it.

@@ -12,23 +12,28 @@ namespace {
 void be_question(factwell_state& state) {
     question_state& q = state.question;
     q.phrase = q.topic + ' ' + q.verb;
-    std::string_view phrase = q.phrase, verb = q.verb, topic = q.topic;
-    write_matching(state, [=](std::string_view s) { return has_place_word(s) && contains(s, phrase); });
+    pattern phrase = make_pattern(q.phrase), verb = make_pattern(q.verb);
+    write_matching(state, phrase.sketch, [&](const stored_sentence& s) {
+        return has_place_word(s) && contains(s, phrase);
+    });
     if (state.answered) return;
-    write_matching(state, [=](std::string_view s) {
+    topic_pieces topic = cut_topic(q.topic);
+    write_matching(state, verb.sketch | topic.needed, [&](const stored_sentence& s) {
         return contains(s, verb) && has_place_word(s) && topic_found(s, topic);
     });
     if (state.answered ||
-        first_answer(state, {find_phrase, find_verb_inserted, find_verb_topic_parts, find_topic_parts,
-                             find_topic_tails}))
+        first_answer(
+            state,
+            {find_phrase, find_verb_inserted, find_verb_topic_parts, find_topic_parts, find_topic_tails}))
         return;
     report_no_answer();
 }
 
 // WHEN WILL MARY GO: the topic must be found cut, not whole.
 void will_has_have_question(factwell_state& state) {
-    std::string_view verb = state.question.verb, topic = state.question.topic;
-    write_matching(state, [=](std::string_view s) {
+    pattern verb = make_pattern(state.question.verb);
+    topic_pieces topic = cut_topic(state.question.topic);
+    write_matching(state, verb.sketch | topic.needed, [&](const stored_sentence& s) {
         return contains(s, verb) && has_place_word(s) && topic_cut_found(s, topic);
     });
     if (state.answered || first_answer(state, {find_verb_topic_parts})) return;
@@ -40,8 +45,10 @@ void other_question(factwell_state& state) {
     question_state& q = state.question;
     q.saved_topic = q.topic;
     reduce_topic(state);
-    std::string_view topic = q.topic;
-    write_matching(state, [=](std::string_view s) { return has_place_word(s) && topic_found(s, topic); });
+    topic_pieces topic = cut_topic(q.topic);
+    write_matching(state, topic.needed, [&](const stored_sentence& s) {
+        return has_place_word(s) && topic_found(s, topic);
+    });
     if (state.answered) return;
     q.topic = q.saved_topic;
     if (first_answer(state, {find_topic_parts})) return;
@@ -53,8 +60,11 @@ void other_question(factwell_state& state) {
 
 }  // namespace
 
-bool has_place_word(std::string_view sentence) {
-    return contains(sentence, " AT ") || contains(sentence, " ON ") || contains(sentence, " IN ");
+bool has_place_word(const stored_sentence& sentence) {
+    static const pattern place_words[] = {make_pattern(" AT "), make_pattern(" ON "), make_pattern(" IN ")};
+    for (const pattern& word : place_words)
+        if (contains(sentence, word)) return true;
+    return false;
 }
 
 void answer_when_where(factwell_state& state) {

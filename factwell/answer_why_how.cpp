@@ -106,12 +106,8 @@ void answer_reason_or_manner(factwell_state& state, const why_or_how& family) {
 
 }  // namespace
 
-void answer_why(factwell_state& state) {
-    answer_reason_or_manner(state, {true, reason_words});
-}
+void answer_why(factwell_state& state) { answer_reason_or_manner(state, {true, reason_words}); }
 
-void answer_how(factwell_state& state) {
-    answer_reason_or_manner(state, {false, manner_words});
-}
+void answer_how(factwell_state& state) { answer_reason_or_manner(state, {false, manner_words}); }
 
 }  // namespace factwell

@@ -11,8 +11,7 @@ namespace factwell {
 namespace {
 
 constexpr std::array<std::string_view, 13> question_words = {
-    "WHICH", "WHAT", "WHO", "WHEN", "WHERE", "HOW", "WHY",
-    "IS",    "ARE",  "WAS", "WERE", "DO",    "DOES"};
+    "WHICH", "WHAT", "WHO", "WHEN", "WHERE", "HOW", "WHY", "IS", "ARE", "WAS", "WERE", "DO", "DOES"};
 constexpr std::array<std::string_view, 4> exit_words = {"STOP", "END", "QUIT", "EXIT"};
 
 template <std::size_t n>

@@ -73,8 +73,7 @@ std::optional<loaded_file> read_fact_file(const std::string& name, int free_slot
 bool write_fact_file(factwell_state& state) {
     console::output_file file;
     if (!report(file.open(state.file_name))) return false;
-    for (int i = 0; i < state.memory_count; ++i)
-        file.write_text_line(state.memory[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < state.memory_count; ++i) file.write_text_line(sentence_at(state, i));
     if (!report(file.commit())) return false;
     state.modified = false;
     return true;
@@ -114,10 +113,9 @@ void load_command(factwell_state& state) {
     std::optional<loaded_file> loaded = read_fact_file(state.file_name, memory_capacity - kept);
     if (!loaded) return;
 
-    for (int i = kept; i < state.memory_count; ++i) state.memory[static_cast<std::size_t>(i)].clear();
+    for (int i = kept; i < state.memory_count; ++i) state.memory[static_cast<std::size_t>(i)] = {};
     state.memory_count = kept;
-    for (std::string& line : loaded->lines)
-        state.memory[static_cast<std::size_t>(state.memory_count++)] = std::move(line);
+    for (std::string& line : loaded->lines) put_sentence(state, state.memory_count++, std::move(line));
     if (loaded->overflowed) console::write_line("DATA FILE FULL. NO MORE DATA ACCEPTED.");
     console::write_line("DATA OBTAINED.");
 }

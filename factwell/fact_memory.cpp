@@ -8,7 +8,7 @@ namespace factwell {
 
 namespace {
 
-std::string& slot(factwell_state& state, int index) {
+stored_sentence& slot(factwell_state& state, int index) {
     return state.memory[static_cast<std::size_t>(index)];
 }
 
@@ -16,7 +16,7 @@ std::string& slot(factwell_state& state, int index) {
 void remove_sentence(factwell_state& state, int index) {
     int last = state.memory_count - 1;
     if (index != last) slot(state, index) = std::move(slot(state, last));
-    slot(state, last).clear();
+    slot(state, last) = {};
     state.memory_count = last;
     state.modified = true;
 }
@@ -26,21 +26,21 @@ void delete_last(factwell_state& state) {
         console::write_line("MEMORY IS EMPTY. NOTHING DELETED.");
         return;
     }
-    console::write_text(slot(state, state.memory_count - 1));
+    console::write_text(sentence_at(state, state.memory_count - 1));
     console::write_line(" DELETED.");
     remove_sentence(state, state.memory_count - 1);
 }
 
 void delete_all(factwell_state& state) {
     offer_save(state);
-    for (int i = 0; i < state.memory_count; ++i) slot(state, i).clear();
+    for (int i = 0; i < state.memory_count; ++i) slot(state, i) = {};
     state.memory_count = 0;
     console::write_line("ALL DATA DELETED.");
 }
 
 void delete_sentence(factwell_state& state) {
     for (int i = 0; i < state.memory_count; ++i) {
-        if (slot(state, i) == state.command_tail) {
+        if (sentence_at(state, i) == state.command_tail) {
             remove_sentence(state, i);
             console::write_line("DELETION COMPLETE.");
             return;
@@ -51,12 +51,22 @@ void delete_sentence(factwell_state& state) {
 
 }  // namespace
 
+void put_sentence(factwell_state& state, int index, std::string text) {
+    stored_sentence& stored = slot(state, index);
+    stored.sketch = sketch_of(text);
+    stored.text = std::move(text);
+}
+
+const std::string& sentence_at(const factwell_state& state, int index) {
+    return state.memory[static_cast<std::size_t>(index)].text;
+}
+
 void store_statement(factwell_state& state) {
     if (state.memory_count >= memory_capacity) {
         console::write_line("DATA FILE FULL. NO MORE DATA ACCEPTED.");
         return;
     }
-    slot(state, state.memory_count) = state.sentence;
+    put_sentence(state, state.memory_count, state.sentence);
     ++state.memory_count;
     state.modified = true;
     console::write_line("DATA ACCEPTED.");
@@ -73,7 +83,7 @@ void list_memory(factwell_state& state) {
     bool job_started = false;
 
     for (int i = 0; i < state.memory_count; ++i) {
-        const std::string& stored = slot(state, i);
+        const std::string& stored = sentence_at(state, i);
         if (!contains(stored, filter)) continue;
         console::write_line(stored);
         if (!hard_copy) continue;
@@ -84,8 +94,7 @@ void list_memory(factwell_state& state) {
         }
     }
     if (job_started) {
-        if (console::status sent = console::end_print_job(); !sent)
-            console::write_line(sent.failure);
+        if (console::status sent = console::end_print_job(); !sent) console::write_line(sent.failure);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "sentence_sketch.h"
 
 namespace factwell {
 
@@ -24,6 +25,11 @@ struct question_state {
     std::string saved_verb, saved_topic, second_word;
 };
 
+struct stored_sentence {
+    std::string text;
+    sentence_sketch sketch;  // of `text`, kept with it by put_sentence
+};
+
 struct factwell_state {
     // The current line.
     std::string sentence, first_word, command_tail;
@@ -31,7 +37,7 @@ struct factwell_state {
     bool answered = false;
 
     // The fact memory: slots 0 .. memory_count - 1 hold the stored sentences.
-    std::vector<std::string> memory = std::vector<std::string>(memory_capacity);
+    std::vector<stored_sentence> memory = std::vector<stored_sentence>(memory_capacity);
     int memory_count = 0;
     bool modified = false;
 
@@ -58,7 +64,10 @@ std::string upper_case(std::string_view text);
 // The text after the first blank, or all of it when it holds none.
 std::string_view after_first_blank(std::string_view text);
 
-// The fact memory (fact_memory.cpp).
+// The fact memory (fact_memory.cpp). Every sentence goes in through
+// put_sentence, which keeps its sketch.
+void put_sentence(factwell_state& state, int index, std::string text);
+const std::string& sentence_at(const factwell_state& state, int index);
 void store_statement(factwell_state& state);
 void list_memory(factwell_state& state);
 void delete_command(factwell_state& state);
@@ -76,10 +85,29 @@ void offer_save(factwell_state& state);
 // Ends a line left open by a prompt that got no answer.
 void finish_open_line();
 
-// Search helpers (answer_helpers.cpp).
+// Search helpers (answer_helpers.cpp). A pattern carries its sketch, made
+// once for a scan.
+struct pattern {
+    std::string_view text;
+    sentence_sketch sketch;
+};
+pattern make_pattern(std::string_view text);
+// An empty pattern is contained in every text but the empty one.
+bool contains(const stored_sentence& sentence, const pattern& wanted);
 bool contains(std::string_view text, std::string_view pattern);
+
+// A topic is found whole, or cut in two at one of its blanks with both
+// pieces found anywhere; the right piece begins with the blank.
+struct topic_pieces {
+    pattern whole;
+    std::vector<pattern> left, right;  // the two pieces of each cut, left to right
+    sentence_sketch needed;            // what the whole and every cut have in common
+};
+topic_pieces cut_topic(std::string_view topic);
+bool topic_found(const stored_sentence& sentence, const topic_pieces& topic);
+bool topic_cut_found(const stored_sentence& sentence, const topic_pieces& topic);
 bool topic_found(std::string_view sentence, std::string_view topic);
-bool topic_cut_found(std::string_view sentence, std::string_view topic);
+
 void find_phrase(factwell_state& state);
 void find_verb_topic(factwell_state& state);
 void find_verb_topic_qualifier(factwell_state& state);
@@ -101,12 +129,13 @@ bool is_form_of_be(std::string_view word);
 
 // Writes every stored sentence that passes `test` and marks the question
 // answered for each. An empty sentence contains nothing, so it never passes.
+// `needed` holds what every passing sentence must hold, a quick first test.
 template <class Test>
-void write_matching(factwell_state& state, Test test) {
+void write_matching(factwell_state& state, const sentence_sketch& needed, Test test) {
     for (int i = 0; i < state.memory_count; ++i) {
-        const std::string& stored = state.memory[static_cast<std::size_t>(i)];
-        if (!stored.empty() && test(std::string_view(stored))) {
-            console::write_line(stored);
+        const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
+        if (!stored.text.empty() && stored.sketch.may_hold(needed) && test(stored)) {
+            console::write_line(stored.text);
             state.answered = true;
         }
     }
@@ -115,7 +144,7 @@ void write_matching(factwell_state& state, Test test) {
 // The question families.
 void answer_what(factwell_state& state);
 void answer_when_where(factwell_state& state);
-bool has_place_word(std::string_view sentence);
+bool has_place_word(const stored_sentence& sentence);
 void answer_how_many(factwell_state& state);
 void answer_why(factwell_state& state);
 void answer_how(factwell_state& state);

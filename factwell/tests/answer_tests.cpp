@@ -29,101 +29,126 @@ TEST_P(answers, writes_the_stored_sentences_that_support_the_question) {
 }
 
 const lines bird = {"A BIRD IS AN ANIMAL"};
-const lines yes_no_memory = {"JOHN OWNS A CAR", "JOHN HAS A CAR",      "BIRDS HAVE WINGS",
-                             "THE SKY IS BLUE", "A BIRD IS AN ANIMAL", "BIRDS CAN FLY"};
+const lines yes_no_memory = {"JOHN OWNS A CAR",
+                             "JOHN HAS A CAR",
+                             "BIRDS HAVE WINGS",
+                             "THE SKY IS BLUE",
+                             "A BIRD IS AN ANIMAL",
+                             "BIRDS CAN FLY"};
 
-INSTANTIATE_TEST_SUITE_P(what_who_which, answers, ::testing::Values(
-    answer_case{bird, "WHAT IS A BIRD?", bird},
-    answer_case{{"THE SKY IS BLUE"}, "WHAT COLOR IS THE SKY?", {"THE SKY IS BLUE"}},
-    answer_case{bird, "WHAT ARE BIRDS?", bird},
-    answer_case{{"JOHN HAS A RED CAR"}, "WHAT DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
-    answer_case{{"JOHN HAS A RED CAR"}, "WHAT KIND OF CAR DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
-    answer_case{{"JOHN OWNS A CAR", "MARY OWNS TWO CARS"}, "WHO OWNS A CAR?",
-                {"JOHN OWNS A CAR", "JOHN OWNS A CAR", "MARY OWNS TWO CARS"}},
-    answer_case{{"A DOG HAS FOUR LEGS"}, "WHICH ANIMAL HAS FOUR LEGS?", {"A DOG HAS FOUR LEGS"}},
-    answer_case{bird, "WHAT IS A CAT?", {no_answer}},
-    answer_case{{}, "WHO IS JOHN?", {no_answer}},
-    // Both phrase searches run before the first test, so both finds are written.
-    answer_case{{"JOHN IS TALL AND TALL IS GOOD"}, "WHAT IS TALL?",
-                {"JOHN IS TALL AND TALL IS GOOD", "JOHN IS TALL AND TALL IS GOOD"}},
-    // A rest of one word is its own verb and topic.
-    answer_case{{"NOTHING HAPPENED", "JOHN IS TALL"}, "WHAT HAPPENED?", {"NOTHING HAPPENED"}},
-    answer_case{{"WHAT A DAY", "JOHN IS TALL"}, "WHAT?", {"WHAT A DAY"}},
-    // Cut off the leading words one at a time.
-    answer_case{{"MY RED CAR"}, "WHAT THE BIG RED CAR?", {"MY RED CAR"}}));
+INSTANTIATE_TEST_SUITE_P(
+    what_who_which, answers,
+    ::testing::Values(
+        answer_case{bird, "WHAT IS A BIRD?", bird},
+        answer_case{{"THE SKY IS BLUE"}, "WHAT COLOR IS THE SKY?", {"THE SKY IS BLUE"}},
+        answer_case{bird, "WHAT ARE BIRDS?", bird},
+        answer_case{{"JOHN HAS A RED CAR"}, "WHAT DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
+        answer_case{{"JOHN HAS A RED CAR"}, "WHAT KIND OF CAR DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
+        answer_case{{"JOHN OWNS A CAR", "MARY OWNS TWO CARS"},
+                    "WHO OWNS A CAR?",
+                    {"JOHN OWNS A CAR", "JOHN OWNS A CAR", "MARY OWNS TWO CARS"}},
+        answer_case{{"A DOG HAS FOUR LEGS"}, "WHICH ANIMAL HAS FOUR LEGS?", {"A DOG HAS FOUR LEGS"}},
+        answer_case{bird, "WHAT IS A CAT?", {no_answer}}, answer_case{{}, "WHO IS JOHN?", {no_answer}},
+        // Both phrase searches run before the first test, so both finds are written.
+        answer_case{{"JOHN IS TALL AND TALL IS GOOD"},
+                    "WHAT IS TALL?",
+                    {"JOHN IS TALL AND TALL IS GOOD", "JOHN IS TALL AND TALL IS GOOD"}},
+        // A rest of one word is its own verb and topic.
+        answer_case{{"NOTHING HAPPENED", "JOHN IS TALL"}, "WHAT HAPPENED?", {"NOTHING HAPPENED"}},
+        answer_case{{"WHAT A DAY", "JOHN IS TALL"}, "WHAT?", {"WHAT A DAY"}},
+        // Cut off the leading words one at a time.
+        answer_case{{"MY RED CAR"}, "WHAT THE BIG RED CAR?", {"MY RED CAR"}}));
 
-INSTANTIATE_TEST_SUITE_P(when_where, answers, ::testing::Values(
-    answer_case{{"THE CAT IS ON THE MAT"}, "WHERE IS THE CAT?", {"THE CAT IS ON THE MAT"}},
-    answer_case{{"THE PARTY IS AT NOON"}, "WHEN IS THE PARTY?", {"THE PARTY IS AT NOON"}},
-    answer_case{{"JOHN LIVES IN PARIS"}, "WHERE DOES JOHN LIVE?", {"JOHN LIVES IN PARIS"}},
-    answer_case{{"MARY WILL GO TO SCHOOL IN MAY"}, "WHEN WILL MARY GO?", {"MARY WILL GO TO SCHOOL IN MAY"}},
-    answer_case{{"THE CAT SLEPT"}, "WHERE IS THE CAT?", {"THE CAT SLEPT"}},
-    answer_case{{"THE BLACK CAT IS OLD"}, "WHERE IS THE CAT?", {"THE BLACK CAT IS OLD"}},
-    answer_case{{"THE CAT IS ON THE MAT", "THE PARTY IS AT NOON"}, "WHERE IS THE DOG?", {no_answer}},
-    answer_case{{"THE CAT IS ON THE MAT"}, "WHERE?", {not_understood}},
-    answer_case{{"THE CAT IS ON THE MAT"}, "WHERE IS?", {not_understood}},
-    // A place word at the very end has no blank after it.
-    answer_case{{"THE CAT SITS IN", "THE CAT SITS ON THE MAT"}, "WHERE DOES THE CAT SIT?",
-                {"THE CAT SITS ON THE MAT"}},
-    // The place sentence is preferred over one that holds the phrase alone.
-    answer_case{{"THE CAT IS OLD", "THE CAT IS IN THE HOUSE"}, "WHERE IS THE CAT?",
-                {"THE CAT IS IN THE HOUSE"}},
-    // WILL, HAS, HAVE: a one-word topic is never found cut, so the place scan
-    // passes nothing and the general search writes both.
-    answer_case{{"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"}, "WHEN WILL MARY?",
-                {"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"}}));
+INSTANTIATE_TEST_SUITE_P(
+    when_where, answers,
+    ::testing::Values(
+        answer_case{{"THE CAT IS ON THE MAT"}, "WHERE IS THE CAT?", {"THE CAT IS ON THE MAT"}},
+        answer_case{{"THE PARTY IS AT NOON"}, "WHEN IS THE PARTY?", {"THE PARTY IS AT NOON"}},
+        answer_case{{"JOHN LIVES IN PARIS"}, "WHERE DOES JOHN LIVE?", {"JOHN LIVES IN PARIS"}},
+        answer_case{
+            {"MARY WILL GO TO SCHOOL IN MAY"}, "WHEN WILL MARY GO?", {"MARY WILL GO TO SCHOOL IN MAY"}},
+        answer_case{{"THE CAT SLEPT"}, "WHERE IS THE CAT?", {"THE CAT SLEPT"}},
+        answer_case{{"THE BLACK CAT IS OLD"}, "WHERE IS THE CAT?", {"THE BLACK CAT IS OLD"}},
+        answer_case{{"THE CAT IS ON THE MAT", "THE PARTY IS AT NOON"}, "WHERE IS THE DOG?", {no_answer}},
+        answer_case{{"THE CAT IS ON THE MAT"}, "WHERE?", {not_understood}},
+        answer_case{{"THE CAT IS ON THE MAT"}, "WHERE IS?", {not_understood}},
+        // A place word at the very end has no blank after it.
+        answer_case{{"THE CAT SITS IN", "THE CAT SITS ON THE MAT"},
+                    "WHERE DOES THE CAT SIT?",
+                    {"THE CAT SITS ON THE MAT"}},
+        // The place sentence is preferred over one that holds the phrase alone.
+        answer_case{
+            {"THE CAT IS OLD", "THE CAT IS IN THE HOUSE"}, "WHERE IS THE CAT?", {"THE CAT IS IN THE HOUSE"}},
+        // WILL, HAS, HAVE: a one-word topic is never found cut, so the place scan
+        // passes nothing and the general search writes both.
+        answer_case{{"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"},
+                    "WHEN WILL MARY?",
+                    {"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"}}));
 
-INSTANTIATE_TEST_SUITE_P(how_much_how_many, answers, ::testing::Values(
-    answer_case{{"THERE ARE TEN BIRDS IN THE TREE"}, "HOW MANY BIRDS ARE THERE IN THE TREE?",
-                {"THERE ARE TEN BIRDS IN THE TREE"}},
-    answer_case{{"THERE ARE TEN BIRDS IN THE TREE"}, "HOW MANY BIRDS ARE THERE?", {no_answer}},
-    answer_case{{"THERE IS MUCH WATER IN THE LAKE"}, "HOW MUCH WATER IS IN THE LAKE?",
-                {"THERE IS MUCH WATER IN THE LAKE"}},
-    answer_case{{"A DOG HAS FOUR LEGS"}, "HOW MANY LEGS DOES A DOG HAVE?", {"A DOG HAS FOUR LEGS"}},
-    answer_case{{"JOHN HAS FIVE DOLLARS"}, "HOW MANY DOLLARS DOES JOHN HAVE?", {"JOHN HAS FIVE DOLLARS"}},
-    answer_case{{"YOU HAD MONEY IN THE BANK"}, "HOW MUCH MONEY DO YOU HAVE IN THE BANK?",
-                {"YOU HAD MONEY IN THE BANK"}},
-    answer_case{{"MARY WILL EAT TWO APPLES"}, "HOW MANY APPLES WILL MARY EAT?", {"MARY WILL EAT TWO APPLES"}},
-    answer_case{{"BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {no_answer}},
-    answer_case{{"SOME BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {"SOME BIRDS FLY SOUTH"}},
-    // No plural S: the rest itself is the topic and may be found cut.
-    answer_case{{"OUR MILK AND THE CREAM"}, "HOW MUCH MILK CREAM?", {"OUR MILK AND THE CREAM"}},
-    answer_case{{}, "HOW MANY DOGS?", {no_answer}}));
+INSTANTIATE_TEST_SUITE_P(
+    how_much_how_many, answers,
+    ::testing::Values(
+        answer_case{{"THERE ARE TEN BIRDS IN THE TREE"},
+                    "HOW MANY BIRDS ARE THERE IN THE TREE?",
+                    {"THERE ARE TEN BIRDS IN THE TREE"}},
+        answer_case{{"THERE ARE TEN BIRDS IN THE TREE"}, "HOW MANY BIRDS ARE THERE?", {no_answer}},
+        answer_case{{"THERE IS MUCH WATER IN THE LAKE"},
+                    "HOW MUCH WATER IS IN THE LAKE?",
+                    {"THERE IS MUCH WATER IN THE LAKE"}},
+        answer_case{{"A DOG HAS FOUR LEGS"}, "HOW MANY LEGS DOES A DOG HAVE?", {"A DOG HAS FOUR LEGS"}},
+        answer_case{{"JOHN HAS FIVE DOLLARS"}, "HOW MANY DOLLARS DOES JOHN HAVE?", {"JOHN HAS FIVE DOLLARS"}},
+        answer_case{{"YOU HAD MONEY IN THE BANK"},
+                    "HOW MUCH MONEY DO YOU HAVE IN THE BANK?",
+                    {"YOU HAD MONEY IN THE BANK"}},
+        answer_case{
+            {"MARY WILL EAT TWO APPLES"}, "HOW MANY APPLES WILL MARY EAT?", {"MARY WILL EAT TWO APPLES"}},
+        answer_case{{"BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {no_answer}},
+        answer_case{{"SOME BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {"SOME BIRDS FLY SOUTH"}},
+        // No plural S: the rest itself is the topic and may be found cut.
+        answer_case{{"OUR MILK AND THE CREAM"}, "HOW MUCH MILK CREAM?", {"OUR MILK AND THE CREAM"}},
+        answer_case{{}, "HOW MANY DOGS?", {no_answer}}));
 
-INSTANTIATE_TEST_SUITE_P(why_how, answers, ::testing::Values(
-    answer_case{{"MARY WENT HOME BECAUSE SHE WAS TIRED"}, "WHY WAS MARY TIRED?",
-                {"MARY WENT HOME BECAUSE SHE WAS TIRED"}},
-    answer_case{{"THE SKY IS BLUE BECAUSE OF THE AIR"}, "WHY IS THE SKY BLUE?",
-                {"THE SKY IS BLUE BECAUSE OF THE AIR"}},
-    answer_case{{"BIRDS FLY SO THEY CAN EAT"}, "WHY DO BIRDS FLY?", {"BIRDS FLY SO THEY CAN EAT"}},
-    answer_case{{"JOHN TRAVELS BY TRAIN"}, "HOW DOES JOHN TRAVEL?", {"JOHN TRAVELS BY TRAIN"}},
-    answer_case{{"THE HOUSE WAS BUILT BY JOHN"}, "HOW WAS THE HOUSE BUILT?", {"THE HOUSE WAS BUILT BY JOHN"}},
-    answer_case{{"YOU CAN GET TO PARIS BY TRAIN"}, "HOW CAN I GET TO PARIS?", {"YOU CAN GET TO PARIS BY TRAIN"}},
-    answer_case{{"MARY WENT HOME BECAUSE SHE WAS TIRED"}, "WHY DID MARY GO HOME?", {no_answer}},
-    answer_case{{"BIRDS CAN FLY TO EAT"}, "WHY CAN BIRDS FLY?", {"BIRDS CAN FLY TO EAT"}},
-    // The reason words are tried in order; the first that finds ends the search.
-    answer_case{{"JOHN RUNS TO WIN", "JOHN RUNS BECAUSE HE IS LATE"}, "WHY DOES JOHN RUN?",
-                {"JOHN RUNS BECAUSE HE IS LATE"}},
-    answer_case{{"JOHN"}, "WHY?", {no_answer}},
-    answer_case{{"JOHN"}, "WHY MARY?", {no_answer}},
-    answer_case{{"JOHN"}, "HOW?", {not_understood}},
-    answer_case{{"JOHN"}, "HOW JOHN?", {not_understood}}));
+INSTANTIATE_TEST_SUITE_P(
+    why_how, answers,
+    ::testing::Values(
+        answer_case{{"MARY WENT HOME BECAUSE SHE WAS TIRED"},
+                    "WHY WAS MARY TIRED?",
+                    {"MARY WENT HOME BECAUSE SHE WAS TIRED"}},
+        answer_case{{"THE SKY IS BLUE BECAUSE OF THE AIR"},
+                    "WHY IS THE SKY BLUE?",
+                    {"THE SKY IS BLUE BECAUSE OF THE AIR"}},
+        answer_case{{"BIRDS FLY SO THEY CAN EAT"}, "WHY DO BIRDS FLY?", {"BIRDS FLY SO THEY CAN EAT"}},
+        answer_case{{"JOHN TRAVELS BY TRAIN"}, "HOW DOES JOHN TRAVEL?", {"JOHN TRAVELS BY TRAIN"}},
+        answer_case{
+            {"THE HOUSE WAS BUILT BY JOHN"}, "HOW WAS THE HOUSE BUILT?", {"THE HOUSE WAS BUILT BY JOHN"}},
+        answer_case{
+            {"YOU CAN GET TO PARIS BY TRAIN"}, "HOW CAN I GET TO PARIS?", {"YOU CAN GET TO PARIS BY TRAIN"}},
+        answer_case{{"MARY WENT HOME BECAUSE SHE WAS TIRED"}, "WHY DID MARY GO HOME?", {no_answer}},
+        answer_case{{"BIRDS CAN FLY TO EAT"}, "WHY CAN BIRDS FLY?", {"BIRDS CAN FLY TO EAT"}},
+        // The reason words are tried in order; the first that finds ends the search.
+        answer_case{{"JOHN RUNS TO WIN", "JOHN RUNS BECAUSE HE IS LATE"},
+                    "WHY DOES JOHN RUN?",
+                    {"JOHN RUNS BECAUSE HE IS LATE"}},
+        answer_case{{"JOHN"}, "WHY?", {no_answer}}, answer_case{{"JOHN"}, "WHY MARY?", {no_answer}},
+        answer_case{{"JOHN"}, "HOW?", {not_understood}},
+        answer_case{{"JOHN"}, "HOW JOHN?", {not_understood}}));
 
-INSTANTIATE_TEST_SUITE_P(yes_no_and_other, answers, ::testing::Values(
-    answer_case{yes_no_memory, "DOES JOHN OWN A CAR?", {"JOHN OWNS A CAR"}},
-    answer_case{yes_no_memory, "DO BIRDS HAVE WINGS?", {"BIRDS HAVE WINGS"}},
-    answer_case{yes_no_memory, "DOES JOHN HAVE A CAR?", {"JOHN HAS A CAR"}},
-    answer_case{yes_no_memory, "IS THE SKY BLUE?", {"THE SKY IS BLUE"}},
-    answer_case{yes_no_memory, "ARE BIRDS ANIMALS?", {"A BIRD IS AN ANIMAL"}},
-    answer_case{yes_no_memory, "CAN BIRDS FLY?", {"BIRDS CAN FLY"}},
-    answer_case{yes_no_memory, "HAS JOHN A CAR?", {"JOHN HAS A CAR"}},
-    answer_case{yes_no_memory, "WAS THE SKY GREEN?", {no_answer}},
-    answer_case{{"A CAT WAS HUNGRY"}, "WERE CATS HUNGRY?", {"A CAT WAS HUNGRY"}},
-    answer_case{{"THE SKY IS BLUE", "THIS DOG", "BIRDS CAN FLY"}, "IS?", {"THE SKY IS BLUE", "THIS DOG"}},
-    answer_case{yes_no_memory, " IS THE SKY BLUE?", {no_answer}},
-    answer_case{{"JOHN", "", "MARY"}, "?", {"JOHN", "MARY"}},
-    answer_case{{"", ""}, "?", {no_answer}},
-    answer_case{{}, "CAN BIRDS FLY?", {no_answer}}));
+INSTANTIATE_TEST_SUITE_P(
+    yes_no_and_other, answers,
+    ::testing::Values(
+        answer_case{yes_no_memory, "DOES JOHN OWN A CAR?", {"JOHN OWNS A CAR"}},
+        answer_case{yes_no_memory, "DO BIRDS HAVE WINGS?", {"BIRDS HAVE WINGS"}},
+        answer_case{yes_no_memory, "DOES JOHN HAVE A CAR?", {"JOHN HAS A CAR"}},
+        answer_case{yes_no_memory, "IS THE SKY BLUE?", {"THE SKY IS BLUE"}},
+        answer_case{yes_no_memory, "ARE BIRDS ANIMALS?", {"A BIRD IS AN ANIMAL"}},
+        answer_case{yes_no_memory, "CAN BIRDS FLY?", {"BIRDS CAN FLY"}},
+        answer_case{yes_no_memory, "HAS JOHN A CAR?", {"JOHN HAS A CAR"}},
+        answer_case{yes_no_memory, "WAS THE SKY GREEN?", {no_answer}},
+        answer_case{{"A CAT WAS HUNGRY"}, "WERE CATS HUNGRY?", {"A CAT WAS HUNGRY"}},
+        answer_case{{"THE SKY IS BLUE", "THIS DOG", "BIRDS CAN FLY"}, "IS?", {"THE SKY IS BLUE", "THIS DOG"}},
+        answer_case{yes_no_memory, " IS THE SKY BLUE?", {no_answer}},
+        answer_case{{"JOHN", "", "MARY"}, "?", {"JOHN", "MARY"}}, answer_case{{"", ""}, "?", {no_answer}},
+        answer_case{{}, "CAN BIRDS FLY?", {no_answer}}));
 
 // The scans walk the memory in order; a rewriting keeps its result for the
 // next question only where the family sets nothing.
@@ -148,10 +173,18 @@ struct rewrite_case {
 
 TEST(reduce_topic, drops_final_s_or_y_have_article_and_first_plural_s) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"THE BIRDS", "BIRD"},       {"A DOG HAVE", "DOG HA"},     {"BOYS HAVE", "BOY HA"},
-        {"BIRDS FLY", "BIRD FL"},    {"THE SKY", "SK"},            {"GLASS HOUSES", "GLAS HOUSE"},
-        {"S", ""},                   {"CAT", "CAT"},               {"THE", "THE"},
-        {"CATS", "CAT"},             {" THERE", " THERE"},         {"AN OWLS NEST", "OWLS NEST"},
+        {"THE BIRDS", "BIRD"},
+        {"A DOG HAVE", "DOG HA"},
+        {"BOYS HAVE", "BOY HA"},
+        {"BIRDS FLY", "BIRD FL"},
+        {"THE SKY", "SK"},
+        {"GLASS HOUSES", "GLAS HOUSE"},
+        {"S", ""},
+        {"CAT", "CAT"},
+        {"THE", "THE"},
+        {"CATS", "CAT"},
+        {" THERE", " THERE"},
+        {"AN OWLS NEST", "OWLS NEST"},
     };
     for (const auto& [topic, reduced] : cases) {
         factwell_state state;
@@ -163,9 +196,12 @@ TEST(reduce_topic, drops_final_s_or_y_have_article_and_first_plural_s) {
 
 TEST(swap_number, changes_singular_and_plural_by_the_verb_it_starts_from) {
     const std::vector<rewrite_case> cases = {
-        {"IS", "A BIRD", "ARE", "BIRD"},       {"WAS", "THE CAT", "WERE", "CAT"},
-        {"ARE", "BIRDS", "IS", "BIRD"},        {"WERE", "THE CATS", "WAS", "THE CAT"},
-        {"OWN", "THE CAR", "OWN", "CAR"},      {"IS", "THE", "ARE", "THE"},
+        {"IS", "A BIRD", "ARE", "BIRD"},
+        {"WAS", "THE CAT", "WERE", "CAT"},
+        {"ARE", "BIRDS", "IS", "BIRD"},
+        {"WERE", "THE CATS", "WAS", "THE CAT"},
+        {"OWN", "THE CAR", "OWN", "CAR"},
+        {"IS", "THE", "ARE", "THE"},
         {"ARE", "THE BIRD", "IS", "THE BIRD"},
     };
     for (const rewrite_case& c : cases) {
@@ -180,7 +216,7 @@ TEST(swap_number, changes_singular_and_plural_by_the_verb_it_starts_from) {
 
 TEST(find_topic_tails, cuts_leading_words_until_a_phrase_is_found) {
     factwell_state state;
-    state.memory[0] = "MY RED CAR";
+    put_sentence(state, 0, "MY RED CAR");
     state.memory_count = 1;
     console::scripted_device device;
     console::session session(device, {"factwell", console::screen_style::line});
@@ -197,8 +233,8 @@ TEST(find_topic_tails, cuts_leading_words_until_a_phrase_is_found) {
 
 TEST(find_verb_inserted, tries_the_verb_at_every_blank) {
     factwell_state state;
-    state.memory[0] = "THE SKY IS BLUE";
-    state.memory[1] = "THE IS SKY BLUE";
+    put_sentence(state, 0, "THE SKY IS BLUE");
+    put_sentence(state, 1, "THE IS SKY BLUE");
     state.memory_count = 2;
     console::scripted_device device;
     console::session session(device, {"factwell", console::screen_style::line});

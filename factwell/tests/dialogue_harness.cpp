@@ -15,7 +15,7 @@ void run_on_prepared_state() { dialogue_loop(*running_state); }
 dialogue_result run_dialogue(const dialogue_setup& setup, const std::string& typed) {
     dialogue_result result;
     for (const std::string& sentence : setup.stored)
-        result.state.memory[static_cast<std::size_t>(result.state.memory_count++)] = sentence;
+        put_sentence(result.state, result.state.memory_count++, sentence);
     result.state.modified = setup.modified;
 
     console::scripted_device device;
@@ -37,6 +37,12 @@ dialogue_result run_dialogue(const std::vector<std::string>& stored, const std::
     dialogue_setup setup;
     setup.stored = stored;
     return run_dialogue(setup, typed);
+}
+
+std::vector<std::string> stored_sentences(const factwell_state& state) {
+    std::vector<std::string> sentences;
+    for (int i = 0; i < state.memory_count; ++i) sentences.push_back(sentence_at(state, i));
+    return sentences;
 }
 
 std::vector<std::string> lines_of(const std::string& output) {

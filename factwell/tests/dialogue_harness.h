@@ -10,8 +10,8 @@
 namespace factwell::testing {
 
 struct dialogue_result {
-    std::string output;      // the transcript, prompts and echoes included
-    factwell_state state;    // as the dialogue left it
+    std::string output;    // the transcript, prompts and echoes included
+    factwell_state state;  // as the dialogue left it
     int exit_status = -1;
     std::vector<std::string> print_jobs;
     int reads_at_end = 0;
@@ -29,6 +29,9 @@ dialogue_result run_dialogue(const std::vector<std::string>& stored, const std::
 
 // The lines written in answer to one question typed on an unmodified memory.
 std::vector<std::string> answer_to(const std::vector<std::string>& stored, const std::string& question);
+
+// The sentences in memory, in index order.
+std::vector<std::string> stored_sentences(const factwell_state& state);
 
 // The transcript split into lines.
 std::vector<std::string> lines_of(const std::string& output);

@@ -19,7 +19,9 @@ TEST(command_summary, is_fifteen_lines_with_a_double_box) {
     EXPECT_EQ(console::run_entry(&run), 0);
 
     const std::string bar(60, '\xCD');
-    auto row = [](std::string text) { return "       \xBA" + text + std::string(60 - text.size(), ' ') + "\xBA"; };
+    auto row = [](std::string text) {
+        return "       \xBA" + text + std::string(60 - text.size(), ' ') + "\xBA";
+    };
     const lines summary = {
         " ",
         "       \xC9" + bar + "\xBB",
@@ -90,8 +92,8 @@ TEST(normalise_line, upper_cases_strips_the_end_and_collapses_blanks) {
 
 struct intake_case {
     std::string typed;
-    lines written;   // the transcript
-    lines stored;    // the memory afterwards
+    lines written;  // the transcript
+    lines stored;   // the memory afterwards
 };
 
 TEST(dialogue, classifies_each_line_as_question_command_exit_or_statement) {
@@ -99,10 +101,16 @@ TEST(dialogue, classifies_each_line_as_question_command_exit_or_statement) {
         {"\nJOHN IS TALL\n", {">>> ", ">>> JOHN IS TALL", "DATA ACCEPTED."}, {"JOHN IS TALL"}},
         {"   \n", {">>>    ", "DATA ACCEPTED."}, {""}},
         {"!\n", {">>> !", "DATA ACCEPTED."}, {""}},
-        {"WHAT A DAY!\nN\n", {">>> WHAT A DAY!", "IS THAT A QUESTION (Y/N)? N", "DATA ACCEPTED."}, {"WHAT A DAY"}},
-        {"IS IT RED? \nn\n", {">>> IS IT RED? ", "IS THAT A QUESTION (Y/N)? N", "DATA ACCEPTED."}, {"IS IT RED"}},
+        {"WHAT A DAY!\nN\n",
+         {">>> WHAT A DAY!", "IS THAT A QUESTION (Y/N)? N", "DATA ACCEPTED."},
+         {"WHAT A DAY"}},
+        {"IS IT RED? \nn\n",
+         {">>> IS IT RED? ", "IS THAT A QUESTION (Y/N)? N", "DATA ACCEPTED."},
+         {"IS IT RED"}},
         {"WHAT A DAY!\ny\n",
-         {">>> WHAT A DAY!", "IS THAT A QUESTION (Y/N)? Y", "NO REASONABLE ANSWER FOUND OR QUESTION NOT UNDERSTOOD."},
+         {">>> WHAT A DAY!",
+          "IS THAT A QUESTION (Y/N)? Y",
+          "NO REASONABLE ANSWER FOUND OR QUESTION NOT UNDERSTOOD."},
          {}},
         // The answer to "IS THAT A QUESTION" decides; a command word after N is a command.
         {"  SAVE\n", {">>>   SAVE", "DATA ACCEPTED."}, {" SAVE"}},
@@ -121,8 +129,7 @@ TEST(dialogue, classifies_each_line_as_question_command_exit_or_statement) {
         auto end_prompt = std::find(written.rbegin(), written.rend(), ">>> ");
         if (end_prompt != written.rend()) written.erase(std::prev(end_prompt.base()), written.end());
         EXPECT_EQ(written, c.written) << c.typed;
-        EXPECT_EQ(lines(run.state.memory.begin(), run.state.memory.begin() + run.state.memory_count), c.stored)
-            << c.typed;
+        EXPECT_EQ(testing::stored_sentences(run.state), c.stored) << c.typed;
         EXPECT_EQ(run.exit_status, 0);
     }
 }
@@ -142,7 +149,9 @@ TEST(ask_yes_no, counts_as_no_when_no_key_can_be_read) {
 TEST(end_of_input, ends_the_run_as_an_exit_word_after_the_guard) {
     testing::dialogue_result run = run_dialogue(lines{}, "JOHN IS TALL\n");
     EXPECT_EQ(lines_of(run.output),
-              (lines{">>> JOHN IS TALL", "DATA ACCEPTED.", ">>> ",
+              (lines{">>> JOHN IS TALL",
+                     "DATA ACCEPTED.",
+                     ">>> ",
                      "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N"}));
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_LE(run.reads_at_end, 3);  // nothing spins on the end
@@ -161,7 +170,7 @@ TEST(dialogue, takes_long_lines_and_any_bytes) {
     const std::string long_line(100000, 'a');
     testing::dialogue_result run = run_dialogue(lines{}, junk + "\n" + long_line + "\n" + long_line + "?\n");
     ASSERT_EQ(run.state.memory_count, 2);
-    EXPECT_EQ(run.state.memory[1], std::string(100000, 'A'));
+    EXPECT_EQ(sentence_at(run.state, 1), std::string(100000, 'A'));
     EXPECT_NE(run.output.find(std::string(100000, 'A') + "\n>>> "), std::string::npos);
 }
 

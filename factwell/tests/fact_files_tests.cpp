@@ -51,9 +51,7 @@ protected:
         return run_dialogue(setup, typed);
     }
 
-    static lines stored_of(const factwell_state& state) {
-        return lines(state.memory.begin(), state.memory.begin() + state.memory_count);
-    }
+    static lines stored_of(const factwell_state& state) { return testing::stored_sentences(state); }
 
 private:
     std::filesystem::path directory_, previous_;
@@ -74,10 +72,16 @@ TEST_F(fact_files, save_of_an_empty_memory_gives_an_empty_file) {
 }
 
 TEST_F(fact_files, save_asks_for_a_name_when_none_or_a_long_one_is_given) {
-    testing::dialogue_result run = run_modified({"A"}, "SAVE\nmy facts\nSAVE MYFACTS.TXT\n\"a, b\" x\nMYFACTS.TXT\n");
+    testing::dialogue_result run =
+        run_modified({"A"}, "SAVE\nmy facts\nSAVE MYFACTS.TXT\n\"a, b\" x\nMYFACTS.TXT\n");
     EXPECT_EQ(lines_of(run.output),
-              (lines{">>> SAVE", "NAME TO SAVE UNDER ? my facts", ">>> SAVE MYFACTS.TXT", "FILE NAME TOO LONG",
-                     "NAME TO SAVE UNDER ? \"a, b\" x", "Redo from start", "NAME TO SAVE UNDER ? MYFACTS.TXT",
+              (lines{">>> SAVE",
+                     "NAME TO SAVE UNDER ? my facts",
+                     ">>> SAVE MYFACTS.TXT",
+                     "FILE NAME TOO LONG",
+                     "NAME TO SAVE UNDER ? \"a, b\" x",
+                     "Redo from start",
+                     "NAME TO SAVE UNDER ? MYFACTS.TXT",
                      ">>> "}));
     EXPECT_EQ(read_file("my facts"), "A\r\n");
     EXPECT_EQ(read_file("MYFACTS.TXT"), "A\r\n");
@@ -104,7 +108,8 @@ TEST_F(fact_files, a_saved_file_loads_back_the_same_sentences_in_the_same_order)
     run_modified(memory, "SAVE FACTS\n");
     testing::dialogue_result run = run_dialogue(lines{}, "LOAD FACTS\nFACTS\n");
     EXPECT_EQ(stored_of(run.state), memory);
-    EXPECT_EQ(lines_of(run.output), (lines{">>> LOAD FACTS", "NAME OF FILE ? FACTS", "DATA OBTAINED.", ">>> "}));
+    EXPECT_EQ(lines_of(run.output),
+              (lines{">>> LOAD FACTS", "NAME OF FILE ? FACTS", "DATA OBTAINED.", ">>> "}));
     EXPECT_FALSE(run.state.modified);
 }
 
@@ -138,14 +143,19 @@ TEST_F(fact_files, load_with_a_memory_asks_whether_to_replace_or_append) {
     write_file("FACTS", "NEW\r\n");
     testing::dialogue_result replaced = run_dialogue({"OLD"}, "LOAD FACTS\nY\n");
     EXPECT_EQ(lines_of(replaced.output),
-              (lines{">>> LOAD FACTS", "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y",
-                     "DATA OBTAINED.", ">>> "}));
+              (lines{">>> LOAD FACTS",
+                     "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y",
+                     "DATA OBTAINED.",
+                     ">>> "}));
     EXPECT_EQ(stored_of(replaced.state), (lines{"NEW"}));
 
     testing::dialogue_result appended = run_dialogue({"OLD"}, "LOAD FACTS\nN\nFACTS\n");
     EXPECT_EQ(lines_of(appended.output),
-              (lines{">>> LOAD FACTS", "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? N",
-                     "NAME OF FILE ? FACTS", "DATA OBTAINED.", ">>> "}));
+              (lines{">>> LOAD FACTS",
+                     "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? N",
+                     "NAME OF FILE ? FACTS",
+                     "DATA OBTAINED.",
+                     ">>> "}));
     EXPECT_EQ(stored_of(appended.state), (lines{"OLD", "NEW"}));
 
     // A long name after Y is asked for again, without a message.
@@ -174,8 +184,8 @@ TEST_F(fact_files, load_stops_at_a_full_memory_and_says_so) {
     write_file("BIG", bytes);
     testing::dialogue_result run = run_dialogue({"FIRST"}, "LOAD BIG\nN\nBIG\n");
     EXPECT_EQ(run.state.memory_count, 1500);
-    EXPECT_EQ(run.state.memory[1], "LINE 0");
-    EXPECT_EQ(run.state.memory[1499], "LINE 1498");
+    EXPECT_EQ(sentence_at(run.state, 1), "LINE 0");
+    EXPECT_EQ(sentence_at(run.state, 1499), "LINE 1498");
     lines written = lines_of(run.output);
     EXPECT_EQ(lines(written.end() - 3, written.end() - 1),
               (lines{"DATA FILE FULL. NO MORE DATA ACCEPTED.", "DATA OBTAINED."}));
@@ -192,16 +202,26 @@ TEST_F(fact_files, guard_at_exit_saves_under_the_name_typed_then_ends) {
 TEST_F(fact_files, guard_asks_again_when_its_save_fails) {
     testing::dialogue_result run = run_modified({"JOHN"}, "QUIT\nY\nNO/WHERE\nY\n\nY\nkept\n");
     EXPECT_EQ(lines_of(run.output),
-              (lines{">>> QUIT", guard_question + "Y", "NAME TO SAVE UNDER ? NO/WHERE", "Path not found",
-                     guard_question + "Y", "NAME TO SAVE UNDER ? ", "Bad file name or number", guard_question + "Y",
+              (lines{">>> QUIT",
+                     guard_question + "Y",
+                     "NAME TO SAVE UNDER ? NO/WHERE",
+                     "Path not found",
+                     guard_question + "Y",
+                     "NAME TO SAVE UNDER ? ",
+                     "Bad file name or number",
+                     guard_question + "Y",
                      "NAME TO SAVE UNDER ? kept"}));
     EXPECT_EQ(read_file("kept"), "JOHN\r\n");
 }
 
 TEST_F(fact_files, guard_before_delete_all_saves_then_empties) {
     testing::dialogue_result run = run_modified({"JOHN"}, "DELETE ALL\nY\nkept\nEXIT\n");
-    EXPECT_EQ(lines_of(run.output), (lines{">>> DELETE ALL", guard_question + "Y", "NAME TO SAVE UNDER ? kept",
-                                           "ALL DATA DELETED.", ">>> EXIT"}));
+    EXPECT_EQ(lines_of(run.output),
+              (lines{">>> DELETE ALL",
+                     guard_question + "Y",
+                     "NAME TO SAVE UNDER ? kept",
+                     "ALL DATA DELETED.",
+                     ">>> EXIT"}));
     EXPECT_EQ(read_file("kept"), "JOHN\r\n");
     EXPECT_EQ(run.state.memory_count, 0);
 }
@@ -210,8 +230,12 @@ TEST_F(fact_files, guard_before_a_replacing_load_saves_then_reads) {
     write_file("FACTS", "NEW\r\n");
     testing::dialogue_result run = run_modified({"OLD"}, "LOAD FACTS\nY\nY\nkept\n");
     EXPECT_EQ(lines_of(run.output),
-              (lines{">>> LOAD FACTS", "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y",
-                     guard_question + "Y", "NAME TO SAVE UNDER ? kept", "DATA OBTAINED.", ">>> "}));
+              (lines{">>> LOAD FACTS",
+                     "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y",
+                     guard_question + "Y",
+                     "NAME TO SAVE UNDER ? kept",
+                     "DATA OBTAINED.",
+                     ">>> "}));
     EXPECT_EQ(read_file("kept"), "OLD\r\n");
     EXPECT_EQ(stored_of(run.state), (lines{"NEW"}));
     EXPECT_FALSE(run.state.modified);

@@ -10,9 +10,7 @@ using testing::lines_of;
 using testing::run_dialogue;
 using lines = std::vector<std::string>;
 
-lines stored_of(const factwell_state& state) {
-    return lines(state.memory.begin(), state.memory.begin() + state.memory_count);
-}
+lines stored_of(const factwell_state& state) { return testing::stored_sentences(state); }
 
 lines numbered(int count) {
     lines sentences;
@@ -23,10 +21,14 @@ lines numbered(int count) {
 TEST(store_statement, accepts_the_1500th_sentence_and_refuses_the_next) {
     testing::dialogue_result run = run_dialogue(numbered(1499), "LAST ONE\nONE TOO MANY\n");
     EXPECT_EQ(lines_of(run.output),
-              (lines{">>> LAST ONE", "DATA ACCEPTED.", ">>> ONE TOO MANY", "DATA FILE FULL. NO MORE DATA ACCEPTED.",
-                     ">>> ", "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N"}));
+              (lines{">>> LAST ONE",
+                     "DATA ACCEPTED.",
+                     ">>> ONE TOO MANY",
+                     "DATA FILE FULL. NO MORE DATA ACCEPTED.",
+                     ">>> ",
+                     "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N"}));
     EXPECT_EQ(run.state.memory_count, 1500);
-    EXPECT_EQ(run.state.memory[1499], "LAST ONE");
+    EXPECT_EQ(sentence_at(run.state, 1499), "LAST ONE");
 }
 
 TEST(store_statement, leaves_modified_clear_when_refused) {
@@ -77,8 +79,14 @@ TEST(list_memory, a_failing_printer_is_told_in_one_line_and_the_dialogue_goes_on
     setup.printer_failure = "Device unavailable";
     testing::dialogue_result run = run_dialogue(setup, "LIST\nY\nWHO IS TALL?\n");
     EXPECT_EQ(lines_of(run.output),
-              (lines{">>> LIST", "HARD COPY (Y/N)? Y", "JOHN IS TALL", "Device unavailable", ">>> WHO IS TALL?",
-                     "JOHN IS TALL", ">>> ", "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N"}));
+              (lines{">>> LIST",
+                     "HARD COPY (Y/N)? Y",
+                     "JOHN IS TALL",
+                     "Device unavailable",
+                     ">>> WHO IS TALL?",
+                     "JOHN IS TALL",
+                     ">>> ",
+                     "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N"}));
     EXPECT_EQ(stored_of(run.state), (lines{"JOHN IS TALL", "MARY"}));
     EXPECT_TRUE(run.state.modified);
 }
@@ -105,7 +113,12 @@ TEST(delete_command, removes_the_last_all_or_the_first_equal_sentence) {
         {{"X"}, false, "DELETE", "UNABLE TO FIND DELETE", {"X"}, false},
         {{"ALL DATA"}, false, "DELETE ALL DATA", "DELETION COMPLETE.", {}, true},
         {{"ALL DATA"}, false, "DELETE ALL", "ALL DATA DELETED.", {}, false},
-        {{"JOHN IS TALL."}, false, "DELETE JOHN IS TALL", "UNABLE TO FIND JOHN IS TALL", {"JOHN IS TALL."}, false},
+        {{"JOHN IS TALL."},
+         false,
+         "DELETE JOHN IS TALL",
+         "UNABLE TO FIND JOHN IS TALL",
+         {"JOHN IS TALL."},
+         false},
     };
     for (const delete_case& c : cases) {
         testing::dialogue_setup setup;
@@ -126,8 +139,11 @@ TEST(delete_command, delete_all_offers_to_save_and_empties_the_memory_whatever_t
     setup.modified = true;
     testing::dialogue_result run = run_dialogue(setup, "DELETE ALL\nN\n");
     EXPECT_EQ(lines_of(run.output),
-              (lines{">>> DELETE ALL", "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N",
-                     "ALL DATA DELETED.", ">>> ", "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N"}));
+              (lines{">>> DELETE ALL",
+                     "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N",
+                     "ALL DATA DELETED.",
+                     ">>> ",
+                     "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? N"}));
     EXPECT_EQ(run.state.memory_count, 0);
     EXPECT_TRUE(run.state.modified);
 }
