@@ -42,7 +42,7 @@ TEST_F(entry_test, reading_a_line_overwrites_only_the_line_and_its_nul) {
 TEST_F(entry_test, long_lines_are_cut_and_a_nul_ends_the_text) {
     const std::string long_name(100, 'n'), long_attribute(200, 'a');
     dialogue("e\n" + long_name + "\n" + long_attribute + "\nab" + std::string(1, '\0') + "cd\n" +
-             std::string(1, '\0') + "x\n\n\nx\n");
+             std::string(1, '\0') + "x\n\nx\n");
     ASSERT_EQ(state->last_object, 0);
     EXPECT_EQ(text_of(state->objects[0].name), std::string(79, 'n'));
     EXPECT_EQ(state->objects[0].name[79], 0);
