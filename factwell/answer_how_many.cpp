@@ -1,6 +1,7 @@
 // HOW MUCH and HOW MANY questions. The rest starts at the blank after MUCH or
 // MANY, so the pieces cut from its front keep a blank in front and are found
 // only where a stored sentence has a blank before them.
+#include <algorithm>
 #include <string>
 
 #include "factwell.h"
@@ -112,7 +113,7 @@ void no_verb_question(factwell_state& state) {
 
 void answer_how_many(factwell_state& state) {
     question_state& q = state.question;
-    q.rest = state.sentence.substr(8);
+    q.rest = state.sentence.substr(std::min<std::size_t>(8, state.sentence.size()));
     if (pattern_at be = find_first_of(q.rest, {" ARE ", " IS ", " WERE ", " WAS "});
         be.at != std::string::npos) {
         q.verb = be.pattern.substr(1, be.pattern.size() - 2);
