@@ -1,0 +1,10 @@
+# Fuzz targets that run the programs' own code, linked against their cores.
+foreach(target IN ITEMS factwell_questions:factwell fact_file_load:factwell expert_file:expert)
+  string(REPLACE ":" ";" parts ${target})
+  list(GET parts 0 name)
+  list(GET parts 1 program)
+  if(TARGET ${program}_core)
+    add_fuzzer(${name} ${name}_fuzz.cpp)
+    target_link_libraries(fuzz_${name} PRIVATE ${program}_core)
+  endif()
+endforeach()
