@@ -56,6 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A rest of one word is its own verb and topic.
         answer_case{{"NOTHING HAPPENED", "JOHN IS TALL"}, "WHAT HAPPENED?", {"NOTHING HAPPENED"}},
         answer_case{{"WHAT A DAY", "JOHN IS TALL"}, "WHAT?", {"WHAT A DAY"}},
+        // The words before the form of BE must be in the sentence too.
+        answer_case{{"THE SKY IS BLUE", "THE COLOR OF THE SKY IS BLUE"},
+                    "WHAT COLOR IS THE SKY?",
+                    {"THE COLOR OF THE SKY IS BLUE"}},
+        // The words before DOES stand for the verb.
+        answer_case{{"JOHN HAS A CAR", "A KIND OF CAR THAT JOHN HAS"},
+                    "WHAT KIND OF CAR DOES JOHN HAVE?",
+                    {"A KIND OF CAR THAT JOHN HAS"}},
+        answer_case{{"I DANCE", "YOU SING"}, "WHAT DO YOU DO?", {"YOU SING"}},
         // Cut off the leading words one at a time.
         answer_case{{"MY RED CAR"}, "WHAT THE BIG RED CAR?", {"MY RED CAR"}}));
 
