@@ -109,7 +109,12 @@ std::optional<std::string> input_line(std::string_view prompt, std::size_t longe
         auto& m = state().model;
         const std::string row = m.row_text(m.cursor_row).substr(0, std::size_t(std::min(m.cursor_column - 1, screen_columns)));
         device::line_read got = dev().read_line(row, longest);
-        if (got.result == device::line_read::outcome::ended) return std::nullopt;
+        if (got.result == device::line_read::outcome::ended) {
+            // The end of input ends the prompt's line too, on every device.
+            model_line_end(m);
+            dev().line_ended();
+            return std::nullopt;
+        }
         // The device has shown the echo and the line end; the model takes them.
         if (got.result == device::line_read::outcome::line) model_write(m, got.text, false);
         model_line_end(m);

@@ -29,7 +29,8 @@ public:
     // True when a key is waiting (it stays unread) within the timeout.
     virtual bool wait_for_key(double timeout_seconds) = 0;
     // Reads a line with echo and its line end; `row_before` is what the row
-    // holds left of the cursor (the prompt).
+    // holds left of the cursor (the prompt). At the end of input nothing is
+    // shown: the console ends the line itself.
     struct line_read {
         enum class outcome { line, abandoned, ended } result = outcome::ended;
         std::string text;

@@ -433,10 +433,7 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
     for (;;) {
         write_out();
         const key k = read_key(-1);
-        if (k.is_end()) {
-            send("\r\n");
-            return {};
-        }
+        if (k.is_end()) return {};
         switch (editor.apply(k)) {
         case line_editor::action::none: break;
         case line_editor::action::redraw:
@@ -449,9 +446,7 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
         case line_editor::action::abandon:
             send("^C\r\n");
             return {line_read::outcome::abandoned, {}};
-        case line_editor::action::end_of_input:
-            send("\r\n");
-            return {};
+        case line_editor::action::end_of_input: return {};
         }
     }
 }

@@ -14,10 +14,7 @@ namespace {
 // as an empty line, which ends whatever is being entered.
 std::string read_text(std::string_view prompt) {
     std::optional<std::string> line = console::input_line(prompt, longest_text);
-    if (!line) {
-        console::write_line("");
-        return {};
-    }
+    if (!line) return {};
     if (const std::size_t nul = line->find('\0'); nul != std::string::npos) line->resize(nul);
     return std::move(*line);
 }

@@ -46,6 +46,8 @@ TEST_F(Input, EndOfInputIsReportedAndNotSpunOn) {
     EXPECT_EQ(input_line(">>> "), "last line without end");
     EXPECT_EQ(input_line(">>> "), std::nullopt);
     EXPECT_EQ(input_item("NAME "), std::nullopt);
+    EXPECT_EQ(dev.output, ">>> last line without end\n>>> \nNAME ? \n");
+    EXPECT_EQ(screen().cursor_column, 1);
     EXPECT_TRUE(wait_key().is_end());
     EXPECT_TRUE(poll_key().is_end());
     EXPECT_EQ(dev.reads_at_end, 4);
