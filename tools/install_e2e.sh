@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix, checks the layout, and starts each
+# installed program in tmux: its first screen shows and it ends as it should.
+#   tools/install_e2e.sh BUILD_DIR
+set -u
+build=${1:?usage: install_e2e.sh BUILD_DIR}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/tmux_harness.sh"
+
+work=$(mktemp -d)
+trap 'tmux_stop; rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+
+# ---- layout ------------------------------------------------------------------
+for program in bin/factwell bin/glyphron bin/expert libexec/glyphron/view; do
+    [ -x "$prefix/$program" ] || fail "$program is not installed as a program"
+done
+for page in factwell glyphron expert; do
+    [ -s "$prefix/share/man/man6/$page.6" ] || fail "share/man/man6/$page.6 is not installed"
+done
+[ ! -e "$prefix/bin/view" ] || fail "the title viewer must not be installed in bin/"
+
+# The programs run in a directory of their own, so that nothing they might
+# write lands elsewhere.
+mkdir "$work/run"
+cd "$work/run" || fail "no working directory"
+
+# Types KEY until TEXT shows; a key that arrives while the program empties
+# its keyboard buffer is lost, so it is typed again.
+press_until() {
+    local key=$1 text=$2 try i
+    for try in 1 2 3; do
+        tmux_keys "$key"
+        for i in $(seq 1 30); do
+            if tmux_screen | grep -qF -- "$text"; then return 0; fi
+            sleep 0.1
+        done
+    done
+    tmux_wait_for "$text"
+}
+
+# Types KEY until the program ends.
+press_until_end() {
+    local key=$1 try
+    for try in 1 2 3; do
+        tmux_keys "$key"
+        sleep 1
+        if [ -s "$TMUX_DIR/stty.after" ]; then break; fi
+    done
+    tmux_wait_end || fail "$2 did not end"
+}
+
+ended_well() {
+    [ "$TMUX_STATUS" = 0 ] || fail "$1 ended with status $TMUX_STATUS"
+    tmux_stty_restored || fail "$1 left the terminal settings changed"
+}
+
+# ---- factwell: the command summary, then EXIT at the prompt --------------------
+tmux_start "$prefix/bin/factwell"
+tmux_wait_for "FACTWELL COMMAND SUMMARY" || fail "factwell showed no command summary"
+tmux_wait_for ">>>" || fail "factwell showed no prompt"
+tmux_keys EXIT Enter
+tmux_wait_end || fail "factwell did not end on EXIT"
+ended_well factwell
+
+# ---- expert: the menu, then x ----------------------------------------------------
+tmux_new
+tmux_start "$prefix/bin/expert"
+tmux_wait_for "choose one:" || fail "expert showed no menu"
+tmux_keys x
+tmux_wait_end || fail "expert did not end on x"
+ended_well expert
+
+# ---- glyphron, monochrome: information screen, training, information, end ----------
+tmux_new
+TMUX_ENV="-e NO_COLOR=1" tmux_start "$prefix/bin/glyphron"
+tmux_wait_for "GLYPHRON NEURAL NETWORK" || fail "glyphron did not open with its information screen"
+press_until a "THE RELATIONSHIP BETWEEN THE SCANNER" || fail "glyphron showed no demonstration after a key"
+press_until a "training cycle" || fail "glyphron showed no training screen"
+# Training runs: the cycle counter goes past the first cycle.
+for i in $(seq 1 100); do
+    if tmux_screen | grep -qE 'training cycle [^0-9]*([2-9]|[1-9][0-9]+)'; then break; fi
+    sleep 0.1
+done
+tmux_screen | grep -qE 'training cycle [^0-9]*([2-9]|[1-9][0-9]+)' || { tmux_screen >&2; fail "glyphron does not train"; }
+press_until q "GLYPHRON NEURAL NETWORK" || fail "glyphron did not quit to its information screen"
+press_until_end a glyphron
+ended_well glyphron
+
+# ---- glyphron, colour: the installed program finds its installed title viewer -------
+tmux_new
+tmux_start "$prefix/bin/glyphron"
+tmux_wait_for "A NEURAL NETWORK LEARNS TO READ" || fail "glyphron did not run its title viewer from libexec/glyphron"
+
+echo "install e2e: all checks passed"
