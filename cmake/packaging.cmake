@@ -9,9 +9,10 @@ set(CPACK_PACKAGE_VENDOR "SYNAPTRIX developers")
 set(CPACK_PACKAGE_CONTACT "SYNAPTRIX developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three classic AI demonstrations for the terminal")
 set(CPACK_PACKAGE_DESCRIPTION
-  "factwell answers English questions from the sentences it was told, glyphron shows a back-propagation network learning the letters and digits, and expert finds an object by asking about its attributes.")
+  "factwell answers English questions from the sentences it was told,\nglyphron shows a back-propagation network learning the letters and\ndigits, and expert finds an object by asking about its attributes.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES TRUE)
 
 set(CPACK_DEBIAN_PACKAGE_NAME synaptrix-ai)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
