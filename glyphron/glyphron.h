@@ -20,6 +20,10 @@ constexpr int hidden_count = (output_count + input_count + 1) / 2;  // 31
 constexpr int input_bias = input_count + 1;    // 26
 constexpr int hidden_bias = hidden_count + 1;  // 32
 
+// Rows over the outputs are padded to whole vectors of 8; the padding, like
+// index 0, stays 0.
+constexpr int output_stride = 40;
+
 constexpr std::int32_t level_unit = 10000;
 constexpr std::int32_t weight_unit = 10000000;
 // A weight is divided by this before it multiplies a level, so that the
@@ -35,16 +39,22 @@ struct network_state {
     alignas(64) std::int16_t hidden_levels[hidden_bias + 1];                     // level unit
     alignas(64) std::int16_t output_levels[output_count + 1];                    // level unit
     alignas(64) std::int32_t input_weights[input_bias + 1][hidden_count + 1];    // weight unit
-    alignas(64) std::int32_t output_weights[hidden_bias + 1][output_count + 1];  // weight unit
+    alignas(64) std::int32_t output_weights[hidden_bias + 1][output_stride];  // weight unit
     alignas(64) std::int32_t errors[pattern_count + 1][output_count + 1];        // level unit
-    alignas(64) std::int32_t output_weight_changes[hidden_bias + 1][output_count + 1];  // weight unit
+    alignas(64) std::int32_t output_weight_changes[hidden_bias + 1][output_stride];  // weight unit
     alignas(64) std::int32_t hidden_error_sums[hidden_count + 1];                       // weight unit
     std::string labels[pattern_count + 1];
+
+    // Bit o set: column o of output_weight_changes may hold changes that are
+    // not 0. The fast training clears only these columns.
+    std::uint64_t outputs_changed = 0;
 
     // Each weight divided by weight_scale, kept in step with the weights so
     // that the forward pass of the fast training needs no division.
     alignas(64) std::int32_t input_weights_scaled[input_bias + 1][hidden_count + 1];
-    alignas(64) std::int32_t output_weights_scaled[hidden_bias + 1][output_count + 1];
+    // As doubles for the forward sums of the outputs, which stay exact:
+    // every product and partial sum is an integer below 2^53.
+    alignas(64) double output_weights_scaled[hidden_bias + 1][output_stride];
 };
 
 struct training_state {
@@ -81,6 +91,8 @@ void rescale_weights(network_state& net);
 // this is plain 32-bit arithmetic; beyond it, results saturate.
 std::int32_t saturate(std::int64_t value);
 std::int16_t logistic_level(std::int32_t sum);
+// The same level found in a table of the sums where each level begins.
+std::int16_t logistic_level_from_table(std::int32_t sum);
 
 // One forward pass and both weight updates for pattern p (1..36).
 void train_pattern(network_state& net, int p);

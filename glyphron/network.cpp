@@ -57,8 +57,8 @@ void rescale_weights(network_state& net) {
     for (int i = 0; i <= input_bias; ++i)
         for (int h = 0; h <= hidden_count; ++h) net.input_weights_scaled[i][h] = net.input_weights[i][h] / weight_scale;
     for (int h = 0; h <= hidden_bias; ++h)
-        for (int o = 0; o <= output_count; ++o)
-            net.output_weights_scaled[h][o] = net.output_weights[h][o] / weight_scale;
+        for (int o = 0; o < output_stride; ++o)
+            net.output_weights_scaled[h][o] = net.output_weights[h][o] / weight_scale;  // exact as a double
 }
 
 void build_network(network_state& net) {

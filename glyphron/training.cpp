@@ -1,9 +1,16 @@
 // Training: the fixed-point back-propagation step, the winner rule, the cycle
 // statistics and the training loop with its keys.
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "glyphron.h"
 
@@ -26,7 +33,7 @@ namespace {
 
 // The output delta of step 3 and the middle delta of step 5, in level unit,
 // shared by both training paths.
-int32_t output_delta(int32_t error, int32_t level) {
+[[gnu::always_inline]] inline int32_t output_delta(int32_t error, int32_t level) {
     int32_t d = saturate(int64_t(4) * error);
     d = saturate(int64_t(d) * level);
     d = d / 10000;
@@ -34,7 +41,13 @@ int32_t output_delta(int32_t error, int32_t level) {
     return d / 10000;
 }
 
-int32_t middle_delta(int32_t error_sum, int32_t level) {
+// Step 3's delta where the level lies in 0..10000 and the target is 0 or
+// 10000: |4 x error x level| <= 4e8, so plain 32-bit arithmetic is exact.
+[[gnu::always_inline]] inline int32_t output_delta_in_range(int32_t error, int32_t level) {
+    return 4 * error * level / 10000 * (10000 - level) / 10000;
+}
+
+[[gnu::always_inline]] inline int32_t middle_delta(int32_t error_sum, int32_t level) {
     int32_t d = error_sum / 1000;
     d = saturate(int64_t(d) * level);
     d = d / 10000;
@@ -42,7 +55,7 @@ int32_t middle_delta(int32_t error_sum, int32_t level) {
     return d / 10000;
 }
 
-int32_t input_change(int32_t input_level, int32_t delta) {
+[[gnu::always_inline]] inline int32_t input_change(int32_t input_level, int32_t delta) {
     int32_t c = saturate(int64_t(input_level) * delta);
     c = c / 10000;
     c = c / output_count;
@@ -51,7 +64,7 @@ int32_t input_change(int32_t input_level, int32_t delta) {
 
 // A 32-bit add that saturates, written without branches so that it
 // vectorises: the sum overflowed when it has a sign neither operand had.
-inline int32_t add_saturated(int32_t a, int32_t b) {
+[[gnu::always_inline]] inline int32_t add_saturated(int32_t a, int32_t b) {
     const std::uint32_t ua = std::uint32_t(a), ub = std::uint32_t(b), sum = ua + ub;
     const std::uint32_t overflowed = ((ua ^ sum) & (ub ^ sum)) >> 31;
     const std::uint32_t limit = (ua >> 31) + std::uint32_t(std::numeric_limits<int32_t>::max());
@@ -82,6 +95,7 @@ void train_pattern_reference(network_state& net, int p) {
             net.output_weight_changes[h][o] = c;
         }
     }
+    net.outputs_changed = ~std::uint64_t(0);
     for (int h = 1; h <= hidden_count; ++h) {
         int64_t s = 0;
         for (int o = 1; o <= output_count; ++o) s += net.output_weight_changes[h][o];
@@ -94,46 +108,148 @@ void train_pattern_reference(network_state& net, int p) {
     }
 }
 
-// The same steps with the loops turned so that the inner one runs along a
-// row and vectorises. Levels lie in 0..10000 and targets are 0 or 10000, so:
-// a weight over 10000 times a level fits 32 bits (|w / 10000| <= 214748);
-// |output delta| <= 40000, so level x delta <= 4e8 and |change| <= 4e7;
-// 36 changes sum to at most 1.44e9. Only the weighted sums (kept in 64
-// bits, clamped at the end) and the weights themselves can leave the range.
-__attribute__((target_clones("avx2", "default")))
-void train_pattern(network_state& net, int p) {
-    const int16_t* in = net.pattern_inputs[p];
+// ---- the level table ----
+// The level is a nondecreasing step function of the sum: the floating-point
+// error of the logistic (about 1e-12 of a level) is far smaller than the
+// least rise of the exact curve from one sum to the next (above 4e-8 of a
+// level wherever it is not flat), so sums and levels can be tabled exactly:
+// `starts[L]` is the least sum whose level is L or more, found by bisection
+// with logistic_level itself. A coarse index of buckets of 2^13 sums gives
+// the level at each bucket's first sum; within a bucket the level rises by
+// at most 2.05 (the slope is at most 2.5e-4 of a level per sum), so it
+// crosses at most three starts, which are compared without branches.
+namespace {
 
-    int64_t hidden_sums[hidden_count + 1] = {};
+constexpr int bucket_shift = 13;
+
+constexpr int starts_per_bucket = 3;
+
+struct level_table {
+    // Padded so that the three starts after any bucket's level exist.
+    std::vector<int32_t> starts = std::vector<int32_t>(std::size_t(level_unit) + 1 + starts_per_bucket,
+                                                       std::numeric_limits<int32_t>::max());
+    std::vector<int16_t> bucket_levels;
+};
+
+level_table make_level_table() {
+    level_table t;
+    t.starts[0] = std::numeric_limits<int32_t>::min();
+    for (int level = 1; level <= level_unit; ++level) {
+        int64_t low = t.starts[std::size_t(level - 1)], high = std::numeric_limits<int32_t>::max();
+        while (low < high) {
+            const int64_t middle = low + (high - low) / 2;
+            if (logistic_level(int32_t(middle)) >= level) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        t.starts[std::size_t(level)] = int32_t(low);
+    }
+    const int64_t first = t.starts[1], last = t.starts[std::size_t(level_unit)];
+    int level = 1;
+    for (int64_t sum = first; sum < last; sum += int64_t(1) << bucket_shift) {
+        while (t.starts[std::size_t(level) + 1] <= sum) ++level;
+        t.bucket_levels.push_back(int16_t(level));
+    }
+    return t;
+}
+
+const level_table& levels() {
+    static const level_table table = make_level_table();
+    return table;
+}
+
+[[gnu::always_inline]] inline int16_t tabled_level(const level_table& t, int32_t sum) {
+    if (sum < t.starts[1]) return 0;
+    if (sum >= t.starts[std::size_t(level_unit)]) return int16_t(level_unit);
+    const int level = t.bucket_levels[std::size_t((int64_t(sum) - t.starts[1]) >> bucket_shift)];
+    const int32_t* next = &t.starts[std::size_t(level) + 1];
+    return int16_t(level + (next[0] <= sum) + (next[1] <= sum) + (next[2] <= sum));
+}
+
+}  // namespace
+
+int16_t logistic_level_from_table(int32_t sum) { return tabled_level(levels(), sum); }
+
+// ---- the fast path ----
+// The same steps with the loops turned so that the inner one runs along a
+// row of 32 or 40 and vectorises. Levels lie in 0..10000 and targets are 0
+// or 10000, so: a weight over 10000 times a level fits 32 bits
+// (|w / 10000| <= 214748); |output delta| <= 40000, so level x delta <= 4e8
+// and |change| <= 4e7; 36 changes sum to at most 1.44e9. Only the weighted
+// sums (kept in 64 bits, clamped at the end) and the weights can leave the
+// range. Index 0 and the padding hold 0 and take part harmlessly.
+namespace {
+
+// The helpers are inlined so that each clone compiles them for its target.
+
+// Middle sums. A pattern's inputs are 0 or 10000, so the scaled weights of
+// the lit inputs are added (26 of them stay below 2^23) and multiplied once.
+[[gnu::always_inline]] inline void middle_sums(const network_state& net, const int16_t* in, int64_t* sums) {
+    bool binary = true;
+    for (int i = 1; i <= input_bias; ++i) binary = binary && (in[i] == 0 || in[i] == level_unit);
+    if (binary) {
+        int lit[input_bias];  // gathered without branches
+        int lit_count = 0;
+        for (int i = 1; i <= input_bias; ++i) {
+            lit[lit_count] = i;
+            lit_count += in[i] != 0;
+        }
+        int32_t total[hidden_count + 1] = {};
+        for (int k = 0; k < lit_count; ++k) {
+            const int32_t* q = net.input_weights_scaled[lit[k]];
+            for (int h = 0; h <= hidden_count; ++h) total[h] += q[h];
+        }
+        for (int h = 0; h <= hidden_count; ++h) sums[h] = int64_t(total[h]) * level_unit;
+        return;
+    }
+    for (int h = 0; h <= hidden_count; ++h) sums[h] = 0;
     for (int i = 1; i <= input_bias; ++i) {
         const int32_t level = in[i];
-        if (level == 0) continue;
         const int32_t* q = net.input_weights_scaled[i];
-        for (int h = 1; h <= hidden_count; ++h) hidden_sums[h] += int64_t(q[h] * level);
+        for (int h = 0; h <= hidden_count; ++h) sums[h] += int64_t(q[h] * level);
     }
-    for (int h = 1; h <= hidden_count; ++h) net.hidden_levels[h] = logistic_level(saturate(hidden_sums[h]));
+}
 
-    int64_t output_sums[output_count + 1] = {};
+// Output sums in doubles, exact (see output_weights_scaled); with fused
+// multiply-adds where the processor has them, chosen at run time.
+[[gnu::always_inline]] inline void output_sums_plain(const network_state& net, double* sums) {
+    for (int o = 0; o < output_stride; ++o) sums[o] = 0;
     for (int h = 1; h <= hidden_bias; ++h) {
-        const int32_t level = net.hidden_levels[h];
-        const int32_t* q = net.output_weights_scaled[h];
-        for (int o = 1; o <= output_count; ++o) output_sums[o] += int64_t(q[o] * level);
+        const double level = net.hidden_levels[h];
+        const double* q = net.output_weights_scaled[h];
+        for (int o = 0; o < output_stride; ++o) sums[o] += q[o] * level;
     }
-    int32_t deltas[output_count + 1] = {};
-    for (int o = 1; o <= output_count; ++o) {
-        const int16_t level = logistic_level(saturate(output_sums[o]));
-        net.output_levels[o] = level;
-        net.errors[p][o] = int32_t(net.targets[p][o]) - level;
-        deltas[o] = output_delta(net.errors[p][o], level);
-    }
+}
 
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void output_sums_fma(const network_state& net, double* sums) {
+    constexpr int vectors = output_stride / 4;
+    __m256d total[vectors];
+    for (auto& t : total) t = _mm256_setzero_pd();
+    for (int h = 1; h <= hidden_bias; ++h) {
+        const __m256d level = _mm256_set1_pd(net.hidden_levels[h]);
+        const double* q = net.output_weights_scaled[h];
+        for (int k = 0; k < vectors; ++k) total[k] = _mm256_fmadd_pd(_mm256_load_pd(q + 4 * k), level, total[k]);
+    }
+    for (int k = 0; k < vectors; ++k) _mm256_store_pd(sums + 4 * k, total[k]);
+}
+const bool has_fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+void output_sums_fma(const network_state& net, double* sums) { output_sums_plain(net, sums); }
+const bool has_fma = false;
+#endif
+
+// Step 3 and 4 along whole rows; outputs whose delta is 0 get changes of 0.
+[[gnu::always_inline]] inline void update_output_rows(network_state& net, const int32_t* deltas) {
     for (int h = 1; h <= hidden_bias; ++h) {
         const int32_t level = net.hidden_levels[h];
         int32_t* w = net.output_weights[h];
-        int32_t* q = net.output_weights_scaled[h];
+        double* q = net.output_weights_scaled[h];
         int32_t* change = net.output_weight_changes[h];
         int32_t error_sum = 0;
-        for (int o = 1; o <= output_count; ++o) {
+        for (int o = 0; o < output_stride; ++o) {
             const int32_t c = level * deltas[o] / 10;
             const int32_t updated = add_saturated(w[o], c);
             w[o] = updated;
@@ -143,7 +259,69 @@ void train_pattern(network_state& net, int p) {
         }
         if (h <= hidden_count) net.hidden_error_sums[h] = error_sum;
     }
+}
 
+// The same for the moving columns only; the columns that moved last time
+// and rest now get their changes cleared.
+[[gnu::always_inline]] inline void update_output_columns(network_state& net, const int32_t* deltas,
+                                                          std::uint64_t moving_mask) {
+    for (std::uint64_t stale = net.outputs_changed & ~moving_mask; stale != 0; stale &= stale - 1) {
+        const int o = std::countr_zero(stale);
+        for (int h = 1; h <= hidden_bias; ++h) net.output_weight_changes[h][o] = 0;
+    }
+    std::memset(net.hidden_error_sums, 0, sizeof net.hidden_error_sums);
+    for (std::uint64_t moving = moving_mask; moving != 0; moving &= moving - 1) {
+        const int o = std::countr_zero(moving);
+        const int32_t d = deltas[o];
+        for (int h = 1; h <= hidden_bias; ++h) {
+            const int32_t c = net.hidden_levels[h] * d / 10;
+            const int32_t updated = add_saturated(net.output_weights[h][o], c);
+            net.output_weights[h][o] = updated;
+            net.output_weights_scaled[h][o] = updated / weight_scale;
+            net.output_weight_changes[h][o] = c;
+        }
+        // The bias row is never summed.
+        for (int h = 1; h <= hidden_count; ++h) net.hidden_error_sums[h] += net.output_weight_changes[h][o];
+    }
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default")))
+void train_pattern(network_state& net, int p) {
+    const level_table& table = levels();
+    const int16_t* in = net.pattern_inputs[p];
+
+    alignas(64) int64_t hidden_sums[hidden_count + 1];
+    middle_sums(net, in, hidden_sums);
+    for (int h = 1; h <= hidden_count; ++h) net.hidden_levels[h] = tabled_level(table, saturate(hidden_sums[h]));
+
+    alignas(64) double output_sums[output_stride];
+    if (has_fma) {
+        output_sums_fma(net, output_sums);
+    } else {
+        output_sums_plain(net, output_sums);
+    }
+    alignas(64) int32_t levels_out[output_stride] = {}, errors_out[output_stride] = {}, deltas[output_stride];
+    for (int o = 1; o <= output_count; ++o) {
+        const int16_t level = tabled_level(table, saturate(int64_t(output_sums[o])));
+        net.output_levels[o] = level;
+        levels_out[o] = level;
+        errors_out[o] = int32_t(net.targets[p][o]) - level;
+        net.errors[p][o] = errors_out[o];
+    }
+    for (int o = 0; o < output_stride; ++o) deltas[o] = output_delta_in_range(errors_out[o], levels_out[o]);
+
+    // Most outputs soon have a delta of 0, and their weights stay: while few
+    // move, only their columns are updated; otherwise whole rows, in vectors.
+    std::uint64_t moving_mask = 0;
+    for (int o = 1; o <= output_count; ++o) moving_mask |= std::uint64_t(deltas[o] != 0) << o;
+    if (std::popcount(moving_mask) > output_count / 3) {
+        update_output_rows(net, deltas);
+    } else {
+        update_output_columns(net, deltas, moving_mask);
+    }
+    net.outputs_changed = moving_mask;
     for (int h = 1; h <= hidden_count; ++h) {
         const int32_t d = middle_delta(net.hidden_error_sums[h], net.hidden_levels[h]);
         // |level x d / 10000| <= |d|: below 36 x 40 no input weight moves.

@@ -25,6 +25,32 @@ TEST(logistic, rounds_the_level_to_the_nearest) {
     for (const auto& c : cases) EXPECT_EQ(logistic_level(c.sum), c.level) << c.sum;
 }
 
+// The table gives the level of the logistic for every sum: checked on each
+// side of every step, found by scanning with the logistic itself, and at the
+// ends of the range.
+TEST(logistic, table_gives_the_same_level_on_both_sides_of_every_step) {
+    constexpr std::int32_t stride = 997;
+    int steps = 0;
+    std::int16_t previous = logistic_level(-120000000);
+    for (std::int64_t s = -120000000 + stride; s <= 120000000; s += stride) {
+        const std::int16_t level = logistic_level(std::int32_t(s));
+        if (level == previous) continue;
+        // Bisect for the first sum of the new level.
+        std::int64_t low = s - stride, high = s;
+        while (high - low > 1) {
+            const std::int64_t middle = (low + high) / 2;
+            (logistic_level(std::int32_t(middle)) == previous ? low : high) = middle;
+        }
+        for (std::int64_t t = high - 2; t <= high + 1; ++t)
+            ASSERT_EQ(logistic_level_from_table(std::int32_t(t)), logistic_level(std::int32_t(t))) << t;
+        steps += level - previous;
+        previous = level;
+    }
+    EXPECT_EQ(steps, 10000);
+    for (std::int32_t s : {INT_MIN, INT_MIN + 1, -120000000, 0, 120000000, INT_MAX - 1, INT_MAX})
+        EXPECT_EQ(logistic_level_from_table(s), logistic_level(s)) << s;
+}
+
 // All weights zero, pattern 1 trained once: every figure of the worked example.
 TEST_F(training_test, zero_weights_give_the_worked_example) {
     for (const auto& path : both_paths) {
