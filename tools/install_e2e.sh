@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix, checks the layout, and starts each
-# installed program in tmux: its first screen shows and it ends as it should.
+# Installs a build into a temporary prefix, checks the layout (also of the
+# Debian package when cpack and dpkg-deb are there), and starts each installed
+# program in tmux: its first screen shows and it ends as it should.
 #   tools/install_e2e.sh BUILD_DIR
 set -u
 build=${1:?usage: install_e2e.sh BUILD_DIR}
@@ -15,13 +16,28 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
 # ---- layout ------------------------------------------------------------------
-for program in bin/factwell bin/glyphron bin/expert libexec/glyphron/view; do
-    [ -x "$prefix/$program" ] || fail "$program is not installed as a program"
-done
-for page in factwell glyphron expert; do
-    [ -s "$prefix/share/man/man6/$page.6" ] || fail "share/man/man6/$page.6 is not installed"
-done
-[ ! -e "$prefix/bin/view" ] || fail "the title viewer must not be installed in bin/"
+check_layout() {  # TREE WHAT
+    local program page
+    for program in bin/factwell bin/glyphron bin/expert libexec/glyphron/view; do
+        [ -x "$1/$program" ] || fail "$2: $program is not installed as a program"
+    done
+    for page in factwell glyphron expert; do
+        [ -s "$1/share/man/man6/$page.6" ] || fail "$2: share/man/man6/$page.6 is not installed"
+    done
+    [ ! -e "$1/bin/view" ] || fail "$2: the title viewer must not be installed in bin/"
+}
+check_layout "$prefix" "cmake --install"
+
+# The Debian package holds the same tree under /usr.
+if [ -f "$build/CPackConfig.cmake" ] && command -v dpkg-deb > /dev/null; then
+    cpack --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+    deb=$(ls "$work"/package/synaptrix-ai_*.deb 2>/dev/null | head -n 1)
+    [ -n "$deb" ] || fail "cpack made no synaptrix-ai package"
+    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
+    dpkg-deb -x "$deb" "$work/unpacked" || fail "the package does not unpack"
+    check_layout "$work/unpacked/usr" "the package"
+fi
 
 # The programs run in a directory of their own, so that nothing they might
 # write lands elsewhere.
