@@ -16,6 +16,13 @@ std::string cp437(std::string text) {
     return text;
 }
 
+void training_screen_test::SetUp() {
+    skip_demonstration(dev);
+    build_with_weights(*net, 0);
+    draw_training_screen(*net);
+    console::empty_keyboard();
+}
+
 void skip_demonstration(console::scripted_device& dev) {
     dev.idle(1);  // the demonstration empties the keyboard first
     dev.type("x\n");

@@ -18,6 +18,13 @@ struct session_test : ::testing::Test {
     training_state t;
 };
 
+// The training screen drawn on a network of zero weights, the
+// demonstration skipped at its first step, the keyboard emptied.
+struct training_screen_test : session_test {
+    void SetUp() override;
+    std::string row(int r) const { return console::screen().row_text(r); }
+};
+
 // Screen rows are code page 437; tests write them in UTF-8, '~' for code 0.
 std::string cp437(std::string text);
 

@@ -227,3 +227,68 @@ TEST_F(training_test, statistics_average_and_maximum_of_absolute_errors) {
 
 }  // namespace
 }  // namespace glyphron
+
+namespace glyphron {
+namespace {
+
+using training_keys_test = training_screen_test;
+
+const std::string no_rate(13, ' ');
+
+TEST_F(training_keys_test, space_pauses_and_space_resumes_without_a_rate_that_cycle) {
+    dev.clock_step = 0.5;
+    dev.idle(2);
+    dev.type(" \n \n");  // after pattern 3: pause, then resume
+    dev.idle(pattern_count - 3);
+    ASSERT_TRUE(run_cycle(*net, t));
+    EXPECT_EQ(row(20).substr(27, 13), no_rate);
+    EXPECT_EQ(t.connection_rate, 0);
+    EXPECT_FALSE(t.paused);
+    EXPECT_EQ(row(18).substr(63, 4), " 36 ");
+    dev.idle(pattern_count);
+    ASSERT_TRUE(run_cycle(*net, t));
+    EXPECT_EQ(row(20).substr(27, 13), " 140976      ");
+}
+
+TEST_F(training_keys_test, rate_is_kept_when_the_clock_did_not_advance) {
+    dev.idle(2 * pattern_count);
+    ASSERT_TRUE(run_cycle(*net, t));  // the clock stands still
+    EXPECT_EQ(row(20).substr(27, 13), no_rate);
+    dev.clock = 86399.9;
+    dev.clock_step = -86399.0;  // over midnight: the end is earlier
+    ASSERT_TRUE(run_cycle(*net, t));
+    EXPECT_EQ(row(20).substr(27, 13), no_rate);
+}
+
+TEST_F(training_keys_test, other_keys_quit_after_the_pattern_is_trained_and_before_it_is_drawn) {
+    const struct {
+        const char* name;
+        int quiet_patterns;
+        const char* keys;
+        console::key quitting;
+    } cases[] = {
+        {"a letter", 4, "q\n", console::keys::character('q')},
+        {"space then a letter", 4, " \nq\n", console::keys::character('q')},
+        {"Ctrl-C", 4, "\x03\n", console::keys::character(3)},
+        {"the end of input", 4, "", {console::key::kind::end_of_input, 0}},
+        {"Enter while paused", 0, " \n\n", console::keys::character(console::keys::enter)},
+    };
+    auto plain = std::make_unique<network_state>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build_with_weights(*net, 0);
+        *plain = *net;
+        t = training_state{};
+        dev.idle(c.quiet_patterns);
+        dev.type(c.keys);
+        EXPECT_FALSE(run_cycle(*net, t));
+        EXPECT_EQ(t.key, c.quitting);
+        EXPECT_EQ(t.previous_pattern, c.quiet_patterns);  // the last pattern drawn
+        for (int p = 1; p <= c.quiet_patterns + 1; ++p) train_pattern_reference(*plain, p);
+        EXPECT_EQ(0, std::memcmp(net->input_weights, plain->input_weights, sizeof net->input_weights));
+        EXPECT_EQ(0, std::memcmp(net->output_weights, plain->output_weights, sizeof net->output_weights));
+    }
+}
+
+}  // namespace
+}  // namespace glyphron
