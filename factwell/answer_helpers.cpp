@@ -66,8 +66,15 @@ topic_pieces cut_topic(std::string_view topic) {
     return pieces;
 }
 
+// Only the cuts whose two pieces both fit into the sentence can be found.
 bool topic_cut_found(const stored_sentence& sentence, const topic_pieces& topic) {
-    for (std::size_t cut = 0; cut < topic.left.size(); ++cut)
+    const std::size_t length = sentence.text.size();
+    auto first = std::partition_point(topic.right.begin(), topic.right.end(), [length](const pattern& right) {
+        return right.text.size() > length;
+    });
+    for (auto cut = static_cast<std::size_t>(first - topic.right.begin());
+         cut < topic.left.size() && topic.left[cut].text.size() <= length;
+         ++cut)
         if (contains(sentence, topic.left[cut]) && contains(sentence, topic.right[cut])) return true;
     return false;
 }
@@ -78,6 +85,12 @@ bool topic_found(const stored_sentence& sentence, const topic_pieces& topic) {
 
 bool topic_found(std::string_view sentence, std::string_view topic) {
     return topic_found(stored_sentence{std::string(sentence), sketch_of(sentence)}, cut_topic(topic));
+}
+
+std::size_t longest_sentence(const factwell_state& state) {
+    std::size_t longest = 0;
+    for (int i = 0; i < state.memory_count; ++i) longest = std::max(longest, sentence_at(state, i).size());
+    return longest;
 }
 
 void find_phrase(factwell_state& state) {
@@ -124,19 +137,37 @@ void find_verb_qualifier_topic_parts(factwell_state& state) {
 
 void find_verb_inserted(factwell_state& state) {
     question_state& q = state.question;
-    for (std::size_t blank = q.topic.find(' '); blank != std::string::npos;
-         blank = q.topic.find(' ', blank + 1)) {
+    auto insert_at = [&q](std::size_t blank) {
         q.phrase.assign(q.topic, 0, blank + 1);
         q.phrase += q.verb;
         q.phrase.append(q.topic, blank);
+    };
+    // Every phrase has the same length; when no stored sentence is as long,
+    // none can be found, and only the last phrase, which stays behind, is made.
+    if (q.topic.size() + q.verb.size() + 1 > longest_sentence(state)) {
+        if (std::size_t last = q.topic.rfind(' '); last != std::string::npos) insert_at(last);
+        return;
+    }
+    for (std::size_t blank = q.topic.find(' '); blank != std::string::npos;
+         blank = q.topic.find(' ', blank + 1)) {
+        insert_at(blank);
         find_phrase(state);
     }
 }
 
 void find_topic_tails(factwell_state& state) {
     question_state& q = state.question;
+    // Tails longer than every stored sentence find nothing; start at the first
+    // that may be found, or at the last, so a question of many words stays cheap.
+    std::size_t from = 1;
+    if (std::size_t longest = longest_sentence(state); !state.answered && q.topic.size() > longest + 1) {
+        std::size_t short_enough = q.topic.find(' ', q.topic.size() - longest);
+        from =
+            short_enough != std::string::npos ? short_enough : std::max<std::size_t>(q.topic.rfind(' '), 1);
+    }
     for (;;) {
-        std::size_t blank = q.topic.find(' ', 1);
+        std::size_t blank = q.topic.find(' ', from);
+        from = 1;
         if (blank == std::string::npos) return;
         q.topic.erase(0, blank);
         q.phrase = q.topic;

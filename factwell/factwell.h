@@ -108,6 +108,7 @@ bool topic_found(const stored_sentence& sentence, const topic_pieces& topic);
 bool topic_cut_found(const stored_sentence& sentence, const topic_pieces& topic);
 bool topic_found(std::string_view sentence, std::string_view topic);
 
+std::size_t longest_sentence(const factwell_state& state);
 void find_phrase(factwell_state& state);
 void find_verb_topic(factwell_state& state);
 void find_verb_topic_qualifier(factwell_state& state);

@@ -238,6 +238,23 @@ TEST(find_topic_tails, cuts_leading_words_until_a_phrase_is_found) {
     state.question.topic = "CAR";
     find_topic_tails(state);
     EXPECT_EQ(state.question.topic, "CAR");
+
+    // Tails longer than every stored sentence are passed over, with the same result.
+    device.output.clear();
+    state.answered = false;
+    state.question.topic.clear();
+    for (int i = 0; i < 20000; ++i) state.question.topic += "WORD ";
+    state.question.topic += "RED CAR";
+    find_topic_tails(state);
+    EXPECT_EQ(state.question.topic, " RED CAR");
+    EXPECT_EQ(device.output, "MY RED CAR\n");
+
+    state.answered = false;
+    state.question.topic = "NOTHING OF THIS IS STORED ANYWHERE";
+    find_topic_tails(state);
+    EXPECT_EQ(state.question.topic, " ANYWHERE");
+    EXPECT_EQ(state.question.phrase, " ANYWHERE");
+    EXPECT_FALSE(state.answered);
 }
 
 TEST(find_verb_inserted, tries_the_verb_at_every_blank) {
@@ -253,6 +270,13 @@ TEST(find_verb_inserted, tries_the_verb_at_every_blank) {
     EXPECT_EQ(device.output, "THE IS SKY BLUE\nTHE SKY IS BLUE\n");
     EXPECT_EQ(state.question.phrase, "THE SKY IS BLUE");
     EXPECT_TRUE(state.answered);
+
+    // Phrases longer than every stored sentence: only the last is left behind.
+    device.output.clear();
+    state.question.topic = "THE SKY IS VERY VERY BLUE";
+    find_verb_inserted(state);
+    EXPECT_EQ(device.output, "");
+    EXPECT_EQ(state.question.phrase, "THE SKY IS VERY VERY IS BLUE");
 }
 
 // The pieces of a question stay as they were left for the next question.
