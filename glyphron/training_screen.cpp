@@ -1,5 +1,7 @@
 // The training screen: its fixed parts, drawn once, and the fields written
 // over in place after each pattern and each cycle.
+#include <vector>
+
 #include "glyphron.h"
 
 namespace glyphron {
@@ -33,6 +35,23 @@ void put_number(int row, int column, long long value) {
 void put_fraction(int row, int column, double value) {
     console::move_cursor(row, column);
     console::write_using("#.####", value);
+}
+
+// A level as "#.####", formatted once per level by the console's own
+// write_using form: every pattern shows two levels, and the floating-point
+// formatting would otherwise cost as much as the training itself.
+void put_level(int row, int column, std::int16_t level) {
+    static const std::vector<std::string> forms = [] {
+        std::vector<std::string> all;
+        for (int k = 0; k <= level_unit; ++k) all.push_back(console::format_using("#.####", k / double(level_unit)));
+        return all;
+    }();
+    console::move_cursor(row, column);
+    if (level >= 0 && level <= level_unit) {
+        console::write_text(forms[std::size_t(level)]);
+    } else {
+        console::write_using("#.####", level / double(level_unit));
+    }
 }
 
 void draw_neuron_panel() {
@@ -138,7 +157,8 @@ void draw_training_screen(const network_state& net) {
 void show_pattern_result(const network_state& net, training_state& t, int p) {
     put_number(19, 64, t.cycle_count);
     put_number(18, 64, p);
-    clear_scanner();
+    // clear_scanner would come here; the two steps below write every one of
+    // its cells again in the same colour before anything is shown.
     draw_scanner(net.pattern_inputs[p]);
     show_input_neurons(net.pattern_inputs[p]);
 
@@ -154,9 +174,9 @@ void show_pattern_result(const network_state& net, training_state& t, int p) {
     t.previous_winner = t.winner;
 
     put(18, 38, net.labels[p]);
-    put_fraction(18, 29, net.output_levels[p] / double(level_unit));
+    put_level(18, 29, net.output_levels[p]);
     put(19, 38, net.labels[t.winner]);
-    put_fraction(19, 29, t.highest_level / double(level_unit));
+    put_level(19, 29, t.highest_level);
 
     if (t.winner == p) ++t.correct_count;
     put_number(20, 64, t.correct_count);
