@@ -152,7 +152,6 @@ void dialogue_loop(factwell_state& state) {
         std::optional<std::string> line = console::input_line(">>> ");
         if (!line) {
             // The end of input ends the run as an exit word would.
-            finish_open_line();
             leave_program(state);
         }
         if (line->empty()) continue;

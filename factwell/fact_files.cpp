@@ -30,10 +30,7 @@ bool usable_command_name(const factwell_state& state) {
 // False at the end of input: no name was given.
 bool ask_file_name(factwell_state& state, std::string_view prompt) {
     std::optional<std::string> name = console::input_item(prompt);
-    if (!name) {
-        finish_open_line();
-        return false;
-    }
+    if (!name) return false;
     state.file_name = std::move(*name);
     return true;
 }

@@ -82,8 +82,6 @@ void load_command(factwell_state& state);
 // Prompts (prompts.cpp).
 void ask_yes_no(factwell_state& state);
 void offer_save(factwell_state& state);
-// Ends a line left open by a prompt that got no answer.
-void finish_open_line();
 
 // Search helpers (answer_helpers.cpp). A pattern carries its sketch, made
 // once for a scan.

@@ -36,8 +36,4 @@ void offer_save(factwell_state& state) {
     }
 }
 
-void finish_open_line() {
-    if (console::screen().cursor_column > 1) console::write_line("");
-}
-
 }  // namespace factwell
