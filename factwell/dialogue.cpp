@@ -1,6 +1,7 @@
 // The dialogue loop: the command summary, the ">>> " prompt, the normal form
 // of a typed line, and the routing of questions, commands and statements.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
