@@ -131,16 +131,21 @@ bool has_duplicates(const std::vector<text_field>& fields) {
     return false;
 }
 
-// Checks each "fits" line against the answers given at that moment.
+// Checks each "fits" line against the answers given at that moment. The
+// line is the one before the prompt "continue? (Y/N): ", found when that
+// prompt waits for its key: a name or an attribute may read like either.
 class query_watch : public program_fuzz::line_recorder {
 public:
     using line_recorder::line_recorder;
     const expert::expert_state* state = nullptr;
 
-    void line_ended() override {
-        const std::string_view suffix = " fits current description";
-        if (state && open_line.ends_with(suffix)) check_fit(open_line.substr(0, open_line.size() - suffix.size()));
-        line_recorder::line_ended();
+    console::key read_key(double timeout_seconds) override {
+        if (state && open_line == "continue? (Y/N): ") {
+            const std::string_view suffix = " fits current description";
+            check(!lines.empty() && lines.back().ends_with(suffix), "a fit is told before the prompt");
+            check_fit(std::string_view(lines.back()).substr(0, lines.back().size() - suffix.size()));
+        }
+        return line_recorder::read_key(timeout_seconds);
     }
 
 private:
