@@ -227,12 +227,16 @@ namespace {
 __attribute__((target("avx2,fma"))) void output_sums_fma(const network_state& net, double* sums) {
     constexpr int vectors = output_stride / 4;
     __m256d total[vectors];
+#pragma GCC unroll 16
     for (auto& t : total) t = _mm256_setzero_pd();
     for (int h = 1; h <= hidden_bias; ++h) {
         const __m256d level = _mm256_set1_pd(net.hidden_levels[h]);
         const double* q = net.output_weights_scaled[h];
+        // Unrolled so that the totals stay in registers.
+#pragma GCC unroll 16
         for (int k = 0; k < vectors; ++k) total[k] = _mm256_fmadd_pd(_mm256_load_pd(q + 4 * k), level, total[k]);
     }
+#pragma GCC unroll 16
     for (int k = 0; k < vectors; ++k) _mm256_store_pd(sums + 4 * k, total[k]);
 }
 const bool has_fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -249,14 +253,18 @@ const bool has_fma = false;
         double* q = net.output_weights_scaled[h];
         int32_t* change = net.output_weight_changes[h];
         int32_t error_sum = 0;
+        alignas(32) int32_t quotients[output_stride];
         for (int o = 0; o < output_stride; ++o) {
             const int32_t c = level * deltas[o] / 10;
             const int32_t updated = add_saturated(w[o], c);
             w[o] = updated;
-            q[o] = updated / weight_scale;
+            quotients[o] = updated / weight_scale;
             change[o] = c;
             error_sum += c;
         }
+        // Converted apart: a loop that mixes 32-bit integers and doubles
+        // does not vectorise.
+        for (int o = 0; o < output_stride; ++o) q[o] = quotients[o];
         if (h <= hidden_count) net.hidden_error_sums[h] = error_sum;
     }
 }
