@@ -1,5 +1,6 @@
 // Fuzzed bytes as expert.dat: loaded with l, saved with s and loaded again,
-// then a query answered from fuzzed keys. The table holds exactly the objects
+// then a query answered from fuzzed keys, then all of it through the menu.
+// The table holds exactly the objects
 // the file held whole; the saved file is their images; every list is sound
 // and every node counted; an object said to fit holds every attribute
 // answered yes and none answered no.
@@ -178,6 +179,9 @@ std::string answer_lines(std::string_view keys) {
 }
 
 
+expert::expert_state* running = nullptr;
+void run_menu() { expert::run_expert(*running); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -223,6 +227,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const text_field& attribute : yes) check(!holds(no, attribute), "no attribute is answered both ways");
 
     expert::reset_query_state(*state);
+    check_sound(*state);
+
+    // The same through the menu: the answers left over, then l, q and the
+    // answers again, until the input ends, which leaves as x does. Keys that
+    // are menu choices enter objects or save on the way.
+    device.type("l\nq\n" + answer_lines(keys));
+    device.state = state.get();
+    running = state.get();
+    check(console::run_entry(&run_menu) == 0, "the menu ends with status 0");
+    device.state = nullptr;
     check_sound(*state);
     return 0;
 }
