@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 #include "glyphron.h"
 
@@ -121,21 +120,31 @@ void train_pattern_reference(network_state& net, int p) {
 namespace {
 
 constexpr int bucket_shift = 13;
-
 constexpr int starts_per_bucket = 3;
+// Levels 1..10000 begin within about +-9.9e7, some 24200 buckets.
+constexpr int bucket_capacity = 1 << 15;
 
-struct level_table {
-    // Padded so that the three starts after any bucket's level exist.
-    std::vector<int32_t> starts = std::vector<int32_t>(std::size_t(level_unit) + 1 + starts_per_bucket,
-                                                       std::numeric_limits<int32_t>::max());
-    std::vector<int16_t> bucket_levels;
+// A bucket: the level at its first sum, and the offsets from that sum of
+// the starts that follow (at most the bucket's width, which no sum in the
+// bucket reaches), so that a level is found with one memory access.
+struct level_bucket {
+    int16_t level;
+    uint16_t next[starts_per_bucket];
 };
 
-level_table make_level_table() {
-    level_table t;
+struct level_table {
+    int32_t starts[level_unit + 1];
+    level_bucket buckets[bucket_capacity];
+    int32_t first, last;  // starts[1] and starts[10000]
+};
+
+level_table table_storage;
+bool table_ready = false;
+
+void make_level_table(level_table& t) {
     t.starts[0] = std::numeric_limits<int32_t>::min();
     for (int level = 1; level <= level_unit; ++level) {
-        int64_t low = t.starts[std::size_t(level - 1)], high = std::numeric_limits<int32_t>::max();
+        int64_t low = t.starts[level - 1], high = std::numeric_limits<int32_t>::max();
         while (low < high) {
             const int64_t middle = low + (high - low) / 2;
             if (logistic_level(int32_t(middle)) >= level) {
@@ -144,28 +153,41 @@ level_table make_level_table() {
                 low = middle + 1;
             }
         }
-        t.starts[std::size_t(level)] = int32_t(low);
+        t.starts[level] = int32_t(low);
     }
-    const int64_t first = t.starts[1], last = t.starts[std::size_t(level_unit)];
-    int level = 1;
-    for (int64_t sum = first; sum < last; sum += int64_t(1) << bucket_shift) {
-        while (t.starts[std::size_t(level) + 1] <= sum) ++level;
-        t.bucket_levels.push_back(int16_t(level));
+    t.first = t.starts[1];
+    t.last = t.starts[level_unit];
+    constexpr int64_t width = int64_t(1) << bucket_shift;
+    int level = 1, bucket = 0;
+    for (int64_t sum = t.first; sum < t.last && bucket < bucket_capacity; sum += width, ++bucket) {
+        while (level < level_unit && t.starts[level + 1] <= sum) ++level;
+        level_bucket& b = t.buckets[bucket];
+        b.level = int16_t(level);
+        for (int k = 0; k < starts_per_bucket; ++k) {
+            const int next = level + 1 + k;
+            // A start beyond the bucket is never reached from within it.
+            const int64_t offset = next <= level_unit ? t.starts[next] - sum : width;
+            b.next[k] = uint16_t(std::min<int64_t>(offset, width));
+        }
     }
-    return t;
 }
 
+// Built on first use; the program is single-threaded.
 const level_table& levels() {
-    static const level_table table = make_level_table();
-    return table;
+    if (!table_ready) {
+        make_level_table(table_storage);
+        table_ready = true;
+    }
+    return table_storage;
 }
 
 [[gnu::always_inline]] inline int16_t tabled_level(const level_table& t, int32_t sum) {
-    if (sum < t.starts[1]) return 0;
-    if (sum >= t.starts[std::size_t(level_unit)]) return int16_t(level_unit);
-    const int level = t.bucket_levels[std::size_t((int64_t(sum) - t.starts[1]) >> bucket_shift)];
-    const int32_t* next = &t.starts[std::size_t(level) + 1];
-    return int16_t(level + (next[0] <= sum) + (next[1] <= sum) + (next[2] <= sum));
+    if (sum < t.first) return 0;
+    if (sum >= t.last) return int16_t(level_unit);
+    const int64_t from_first = int64_t(sum) - t.first;
+    const level_bucket& b = t.buckets[from_first >> bucket_shift];
+    const uint32_t offset = uint32_t(from_first & ((int64_t(1) << bucket_shift) - 1));
+    return int16_t(b.level + (b.next[0] <= offset) + (b.next[1] <= offset) + (b.next[2] <= offset));
 }
 
 }  // namespace
