@@ -1,6 +1,7 @@
-// A fuzzed fact file through factwell's LOAD in the dialogue, then LIST.
+// A fuzzed fact file through factwell's LOAD in the dialogue, then LIST and SAVE.
 // The memory ends up as the sentences kept plus the file's lines, upper-cased,
-// as far as 1500 sentences go; never beyond. LIST writes them in order.
+// as far as 1500 sentences go; never beyond. LIST writes them in order, and
+// SAVE writes them back as lines.
 //
 // Input: byte 0 picks how many sentences are in memory before the LOAD (a
 // few, or close to the 1500), byte 1 the answer to "DELETE PREVIOUS FILE"
@@ -107,5 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!sentence.empty()) listed.push_back(sentence);
     check(device.lines == listed && device.open_line.empty(),
           "LIST writes every sentence that holds anything, in order");
+
+    // What was loaded saves as it was read, one line each with CR LF.
+    std::string saved;
+    for (const std::string& sentence : expected) saved += sentence + "\r\n";
+    factwell::normalise_line(*state, "SAVE G");
+    factwell::save_command(*state);
+    check(program_fuzz::read_file("G") == saved, "SAVE writes the memory as fact-file lines");
     return 0;
 }
