@@ -62,6 +62,26 @@ tmux_wait_for "S Y N A P T R I X" || fail "no title viewer"
 skip_to_training
 quit_through_information C-c
 
+# SIGTERM and SIGHUP while training restore the terminal and end the program.
+for sig in TERM HUP; do
+    tmux_new
+    tmux_start "$binary"
+    skip_to_training
+    program=$(pgrep -P "$(tmux_cmd display-message -p '#{pane_pid}')" -x glyphron)
+    [ -n "$program" ] || fail "no glyphron process"
+    kill "-$sig" "$program"
+    tmux_wait_end || fail "no end after SIG$sig"
+    tmux_stty_restored || fail "terminal not restored after SIG$sig"
+done
+
+# A terminal smaller than 80x25 gets a notice until it is resized.
+tmux_new
+TMUX_WIDTH=70 TMUX_HEIGHT=20 tmux_start "$binary"
+tmux_wait_for "too small" || fail "no notice on a small terminal"
+tmux_cmd resize-window -x 80 -y 25
+skip_to_training
+quit_through_information q
+
 # Monochrome: the information screen first, no colour, then training.
 tmux_new
 TMUX_ENV="-e NO_COLOR=1" tmux_start "$binary"
