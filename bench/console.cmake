@@ -1,3 +1,2 @@
-add_executable(bench_console_poll ${CMAKE_CURRENT_LIST_DIR}/console_poll.cpp)
-target_link_libraries(bench_console_poll PRIVATE console)
-set_target_properties(bench_console_poll PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_executable(console_bench ${CMAKE_CURRENT_LIST_DIR}/console_poll.cpp)
+target_link_libraries(console_bench PRIVATE console)
