@@ -1,9 +1,8 @@
 // Fuzzed bytes as expert.dat: loaded with l, saved with s and loaded again,
 // then a query answered from fuzzed keys, then all of it through the menu.
-// The table holds exactly the objects
-// the file held whole; the saved file is their images; every list is sound
-// and every node counted; an object said to fit holds every attribute
-// answered yes and none answered no.
+// The table holds exactly the objects the file held whole; the saved file is
+// their images; every list is sound and every node counted; an object said
+// to fit holds every attribute answered yes and none answered no.
 //
 // Input: byte 0 is the number of answer keys, taken from the end; byte 1
 // below 32 sets a storage budget of that many nodes (the default otherwise);
@@ -177,7 +176,6 @@ std::string answer_lines(std::string_view keys) {
     }
     return typed;
 }
-
 
 expert::expert_state* running = nullptr;
 void run_menu() { expert::run_expert(*running); }
