@@ -70,6 +70,16 @@ namespace {
     return int32_t(overflowed ? limit : sum);
 }
 
+// The same for scalar code, where a branch that is almost never taken is
+// cheaper than the selection.
+[[gnu::always_inline]] inline int32_t add_saturated_rarely(int32_t a, int32_t b) {
+    int32_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) [[unlikely]] {
+        return a < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+    }
+    return sum;
+}
+
 }  // namespace
 
 void train_pattern_reference(network_state& net, int p) {
@@ -200,8 +210,9 @@ int16_t logistic_level_from_table(int32_t sum) { return tabled_level(levels(), s
 // or 10000, so: a weight over 10000 times a level fits 32 bits
 // (|w / 10000| <= 214748); |output delta| <= 40000, so level x delta <= 4e8
 // and |change| <= 4e7; 36 changes sum to at most 1.44e9. Only the weighted
-// sums (kept in 64 bits, clamped at the end) and the weights can leave the
-// range. Index 0 and the padding hold 0 and take part harmlessly.
+// sums (kept exactly, in 64-bit integers or doubles, and clamped at the end)
+// and the weights can leave the range. Index 0 and the padding hold 0 and
+// take part harmlessly.
 namespace {
 
 // The helpers are inlined so that each clone compiles them for its target.
@@ -230,7 +241,7 @@ namespace {
     for (int i = 1; i <= input_bias; ++i) {
         const int32_t level = in[i];
         const int32_t* q = net.input_weights_scaled[i];
-        for (int h = 0; h <= hidden_count; ++h) sums[h] += int64_t(q[h] * level);
+        for (int h = 0; h <= hidden_count; ++h) sums[h] += int64_t(q[h]) * level;
     }
 }
 
@@ -303,15 +314,16 @@ const bool has_fma = false;
     for (std::uint64_t moving = moving_mask; moving != 0; moving &= moving - 1) {
         const int o = std::countr_zero(moving);
         const int32_t d = deltas[o];
-        for (int h = 1; h <= hidden_bias; ++h) {
+        const auto update = [&](int h) {
             const int32_t c = net.hidden_levels[h] * d / 10;
-            const int32_t updated = add_saturated(net.output_weights[h][o], c);
+            const int32_t updated = add_saturated_rarely(net.output_weights[h][o], c);
             net.output_weights[h][o] = updated;
             net.output_weights_scaled[h][o] = updated / weight_scale;
             net.output_weight_changes[h][o] = c;
-        }
-        // The bias row is never summed.
-        for (int h = 1; h <= hidden_count; ++h) net.hidden_error_sums[h] += net.output_weight_changes[h][o];
+            return c;
+        };
+        for (int h = 1; h <= hidden_count; ++h) net.hidden_error_sums[h] += update(h);
+        update(hidden_bias);  // the bias row is never summed
     }
 }
 
