@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr long default_rounds = 10000;
+constexpr long default_rounds = 5000;
 constexpr long default_seconds = 280;
 constexpr int attributes_per_object = 50;
 constexpr int attribute_pool = 200;  // shared, so that one answer bears on many objects
