@@ -145,7 +145,10 @@ struct level_bucket {
 struct level_table {
     int32_t starts[level_unit + 1];
     level_bucket buckets[bucket_capacity];
-    int32_t first, last;  // starts[1] and starts[10000]
+    // Sums are clamped into [base, last]: below starts[1] every level is 0,
+    // from starts[10000] on every level is 10000. Bucket 0 begins at base,
+    // one bucket before starts[1].
+    int64_t base, last;
 };
 
 level_table table_storage;
@@ -165,17 +168,17 @@ void make_level_table(level_table& t) {
         }
         t.starts[level] = int32_t(low);
     }
-    t.first = t.starts[1];
-    t.last = t.starts[level_unit];
     constexpr int64_t width = int64_t(1) << bucket_shift;
-    int level = 1, bucket = 0;
-    for (int64_t sum = t.first; sum < t.last && bucket < bucket_capacity; sum += width, ++bucket) {
+    t.base = int64_t(t.starts[1]) - width;
+    t.last = t.starts[level_unit];
+    int level = 0, bucket = 0;
+    for (int64_t sum = t.base; sum <= t.last && bucket < bucket_capacity; sum += width, ++bucket) {
         while (level < level_unit && t.starts[level + 1] <= sum) ++level;
         level_bucket& b = t.buckets[bucket];
         b.level = int16_t(level);
         for (int k = 0; k < starts_per_bucket; ++k) {
-            const int next = level + 1 + k;
             // A start beyond the bucket is never reached from within it.
+            const int next = level + 1 + k;
             const int64_t offset = next <= level_unit ? t.starts[next] - sum : width;
             b.next[k] = uint16_t(std::min<int64_t>(offset, width));
         }
@@ -192,11 +195,9 @@ const level_table& levels() {
 }
 
 [[gnu::always_inline]] inline int16_t tabled_level(const level_table& t, int32_t sum) {
-    if (sum < t.first) return 0;
-    if (sum >= t.last) return int16_t(level_unit);
-    const int64_t from_first = int64_t(sum) - t.first;
-    const level_bucket& b = t.buckets[from_first >> bucket_shift];
-    const uint32_t offset = uint32_t(from_first & ((int64_t(1) << bucket_shift) - 1));
+    const int64_t from_base = std::clamp<int64_t>(sum, t.base, t.last) - t.base;
+    const level_bucket& b = t.buckets[from_base >> bucket_shift];
+    const uint32_t offset = uint32_t(from_base & ((int64_t(1) << bucket_shift) - 1));
     return int16_t(b.level + (b.next[0] <= offset) + (b.next[1] <= offset) + (b.next[2] <= offset));
 }
 
