@@ -273,7 +273,10 @@ __attribute__((target("avx2,fma"))) void output_sums_fma(const network_state& ne
 #pragma GCC unroll 16
     for (int k = 0; k < vectors; ++k) _mm256_store_pd(sums + 4 * k, total[k]);
 }
-const bool has_fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+const bool has_fma = [] {
+    __builtin_cpu_init();  // this runs among the static constructors
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}();
 #else
 void output_sums_fma(const network_state& net, double* sums) { output_sums_plain(net, sums); }
 const bool has_fma = false;
@@ -390,7 +393,7 @@ void choose_winner(const network_state& net, training_state& t) {
 }
 
 void compute_cycle_statistics(const network_state& net, training_state& t) {
-    int32_t sum = 0;  // at most 1296 x 20000
+    int32_t sum = 0;  // at most 1296 x 10000
     int32_t largest = 0;
     for (int p = 1; p <= pattern_count; ++p) {
         for (int o = 1; o <= output_count; ++o) {
