@@ -212,8 +212,8 @@ int16_t logistic_level_from_table(int32_t sum) { return tabled_level(levels(), s
 // (|w / 10000| <= 214748); |output delta| <= 40000, so level x delta <= 4e8
 // and |change| <= 4e7; 36 changes sum to at most 1.44e9. Only the weighted
 // sums (kept exactly, in 64-bit integers or doubles, and clamped at the end)
-// and the weights can leave the range. Index 0 and the padding hold 0 and
-// take part harmlessly.
+// and the weights can leave the range. Index 0 and the padding hold 0, so
+// the loops may run over them.
 namespace {
 
 // The helpers are inlined so that each clone compiles them for its target.
