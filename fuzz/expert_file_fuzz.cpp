@@ -5,8 +5,9 @@
 // to fit holds every attribute answered yes and none answered no.
 //
 // Input: byte 0 is the number of answer keys, taken from the end; byte 1
-// below 32 sets a storage budget of that many nodes (the default otherwise);
-// the bytes between are the file.
+// below 32 sets a storage budget of that many nodes, from 128 on it repeats
+// the file up to 128 times, so that a short input reaches the hundred
+// objects; the bytes between are the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -186,8 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::size_t key_count = std::min<std::size_t>(data[0], input.size());
-    const std::string_view file = input.substr(0, input.size() - key_count);
     const std::string_view keys = input.substr(input.size() - key_count);
+    std::string file;
+    for (int copies = data[1] & 0x80 ? (data[1] & 0x7f) + 1 : 1; copies > 0; --copies)
+        file += input.substr(0, input.size() - key_count);
 
     program_fuzz::inside_work_directory here;
     program_fuzz::write_file(std::string(expert::file_name), file);
