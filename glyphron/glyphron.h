@@ -6,6 +6,7 @@
 // Arrays count from 1; index 0 exists and is never used.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -85,6 +86,12 @@ void build_network(network_state& net);
 void rescale_weights(network_state& net);
 
 // ---- training.cpp ----
+// weight / weight_scale as a double without a division: the product with
+// the double nearest 1e-4 (a little above it) truncates to the same
+// quotient, since it errs by less than 2e-11 and a quotient that is not
+// whole lies at least 1e-4 from one. Adding 0 turns -0 into 0.
+[[gnu::always_inline]] inline double scaled_weight(std::int32_t w) { return std::trunc(double(w) * 1e-4) + 0.0; }
+
 // The arithmetic rule: every product, sum and difference is computed exactly
 // and then clamped to the 32-bit range; a sum of many terms is accumulated
 // exactly and clamped once, at its end. Where nothing leaves the 32-bit range

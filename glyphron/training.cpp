@@ -282,10 +282,6 @@ void output_sums_fma(const network_state& net, double* sums) { output_sums_plain
 const bool has_fma = false;
 #endif
 
-// weight / 10000 as a double: the product with the double nearest 1e-4
-// (a little above it) truncates to the same quotient, since it errs by less
-// than 2e-11 and a quotient that is not whole lies at least 1e-4 from one.
-[[gnu::always_inline]] inline double scaled_weight(int32_t w) { return std::trunc(double(w) * 1e-4); }
 
 // Step 3 and 4 along whole rows; outputs whose delta is 0 get changes of 0.
 [[gnu::always_inline]] inline void update_output_rows(network_state& net, const int32_t* deltas) {

@@ -51,6 +51,17 @@ TEST(logistic, table_gives_the_same_level_on_both_sides_of_every_step) {
         EXPECT_EQ(logistic_level_from_table(s), logistic_level(s)) << s;
 }
 
+TEST(scaled_weight, equals_the_truncating_division_next_to_every_multiple) {
+    for (std::int64_t k = -214749; k <= 214749; ++k)
+        for (std::int64_t w = k * 10000 - 1; w <= k * 10000 + 1; ++w) {
+            if (w < INT_MIN || w > INT_MAX) continue;
+            ASSERT_EQ(scaled_weight(std::int32_t(w)), double(std::int32_t(w) / 10000)) << w;
+        }
+    for (std::int32_t w : {INT_MIN, INT_MIN + 1, -9999, 9999, INT_MAX - 1, INT_MAX})
+        EXPECT_EQ(scaled_weight(w), double(w / 10000)) << w;
+    EXPECT_FALSE(std::signbit(scaled_weight(-9999)));  // 0, not -0, like the division
+}
+
 // All weights zero, pattern 1 trained once: every figure of the worked example.
 TEST_F(training_test, zero_weights_give_the_worked_example) {
     for (const auto& path : both_paths) {
