@@ -230,7 +230,11 @@ namespace {
             lit[lit_count] = i;
             lit_count += in[i] != 0;
         }
-        int32_t total[hidden_count + 1] = {};
+        // Small arrays are cleared by unrolled stores: a memset of them is
+        // dearer than the sums.
+        int32_t total[hidden_count + 1];
+#pragma GCC unroll 32
+        for (int h = 0; h <= hidden_count; ++h) total[h] = 0;
         for (int k = 0; k < lit_count; ++k) {
             const int32_t* q = net.input_weights_scaled[lit[k]];
             for (int h = 0; h <= hidden_count; ++h) total[h] += q[h];
@@ -315,7 +319,8 @@ const bool has_fma = false;
         const int o = std::countr_zero(stale);
         for (int h = 1; h <= hidden_bias; ++h) net.output_weight_changes[h][o] = 0;
     }
-    std::memset(net.hidden_error_sums, 0, sizeof net.hidden_error_sums);
+#pragma GCC unroll 32
+    for (auto& sum : net.hidden_error_sums) sum = 0;
     for (std::uint64_t moving = moving_mask; moving != 0; moving &= moving - 1) {
         const int o = std::countr_zero(moving);
         const int32_t d = deltas[o];
@@ -349,7 +354,9 @@ void train_pattern(network_state& net, int p) {
     } else {
         output_sums_plain(net, output_sums);
     }
-    alignas(64) int32_t levels_out[output_stride] = {}, errors_out[output_stride] = {}, deltas[output_stride];
+    alignas(64) int32_t levels_out[output_stride], errors_out[output_stride], deltas[output_stride];
+    levels_out[0] = errors_out[0] = 0;
+    for (int o = output_count + 1; o < output_stride; ++o) levels_out[o] = errors_out[o] = 0;
     for (int o = 1; o <= output_count; ++o) {
         const int16_t level = tabled_level(table, saturate(int64_t(output_sums[o])));
         net.output_levels[o] = level;
