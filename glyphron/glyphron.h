@@ -50,6 +50,14 @@ struct network_state {
     // not 0. The fast training clears only these columns.
     std::uint64_t outputs_changed = 0;
 
+    // The middle levels (1..32) of each pattern as the fast training last
+    // computed them, while `input_weights_moves` still has the value noted in
+    // `remembered_at`. Whatever changes input weights counts a move;
+    // pattern_inputs never change after build_network.
+    std::uint64_t input_weights_moves = 1;
+    std::uint64_t remembered_at[pattern_count + 1] = {};
+    std::int16_t remembered_levels[pattern_count + 1][hidden_bias + 1];
+
     // Each weight divided by weight_scale, kept in step with the weights so
     // that the forward pass of the fast training needs no division.
     alignas(64) std::int32_t input_weights_scaled[input_bias + 1][hidden_count + 1];

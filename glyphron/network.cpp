@@ -54,6 +54,7 @@ std::int32_t random_weight() {
 }  // namespace
 
 void rescale_weights(network_state& net) {
+    ++net.input_weights_moves;
     for (int i = 0; i <= input_bias; ++i)
         for (int h = 0; h <= hidden_count; ++h) net.input_weights_scaled[i][h] = net.input_weights[i][h] / weight_scale;
     for (int h = 0; h <= hidden_bias; ++h)

@@ -105,6 +105,7 @@ void train_pattern_reference(network_state& net, int p) {
         }
     }
     net.outputs_changed = ~std::uint64_t(0);
+    ++net.input_weights_moves;
     for (int h = 1; h <= hidden_count; ++h) {
         int64_t s = 0;
         for (int o = 1; o <= output_count; ++o) s += net.output_weight_changes[h][o];
@@ -344,9 +345,17 @@ void train_pattern(network_state& net, int p) {
     const level_table& table = levels();
     const int16_t* in = net.pattern_inputs[p];
 
-    alignas(64) int64_t hidden_sums[hidden_count + 1];
-    middle_sums(net, in, hidden_sums);
-    for (int h = 1; h <= hidden_count; ++h) net.hidden_levels[h] = tabled_level(table, saturate(hidden_sums[h]));
+    // The middle levels depend only on the pattern and the input weights,
+    // which seldom move: they are computed again only after a move.
+    if (net.remembered_at[p] == net.input_weights_moves) {
+        std::memcpy(net.hidden_levels, net.remembered_levels[p], sizeof net.remembered_levels[p]);
+    } else {
+        alignas(64) int64_t hidden_sums[hidden_count + 1];
+        middle_sums(net, in, hidden_sums);
+        for (int h = 1; h <= hidden_count; ++h) net.hidden_levels[h] = tabled_level(table, saturate(hidden_sums[h]));
+        std::memcpy(net.remembered_levels[p], net.hidden_levels, sizeof net.remembered_levels[p]);
+        net.remembered_at[p] = net.input_weights_moves;
+    }
 
     alignas(64) double output_sums[output_stride];
     if (has_fma) {
@@ -386,6 +395,7 @@ void train_pattern(network_state& net, int p) {
             const int32_t updated = add_saturated(net.input_weights[i][h], c);
             net.input_weights[i][h] = updated;
             net.input_weights_scaled[i][h] = updated / weight_scale;
+            ++net.input_weights_moves;
         }
     }
 }

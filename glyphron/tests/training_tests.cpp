@@ -143,7 +143,11 @@ TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
         std::int32_t scale;
         bool opposite_limits;
         int cycles;
-    } cases[] = {{1000.5, 1, false, 400}, {43210.125, 1, false, 400}, {5.5, 214, false, 60}, {80000.75, 1, true, 200}};
+    } cases[] = {{1000.5, 1, false, 400},
+                 {43210.125, 1, false, 400},
+                 {5.5, 214, false, 60},
+                 {80000.75, 1, true, 200},
+                 {200.25, 0, false, 100}};  // from zero weights the input weights move too
     auto plain = std::make_unique<network_state>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock);
@@ -171,6 +175,12 @@ TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
                     at_limit += net->output_weights[1][o] == INT_MAX || net->output_weights[2][o] == INT_MIN;
             }
         expect_same_network(*net, *plain);
+        if (c.scale == 0) {
+            int moved = 0;
+            for (const auto& row : net->input_weights)
+                for (std::int32_t w : row) moved += w != 0;
+            EXPECT_GT(moved, 0) << "these input weights are meant to move";
+        }
         if (c.opposite_limits) {
             EXPECT_GT(at_limit, 0) << "these weights are meant to saturate";
         }
@@ -178,6 +188,34 @@ TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
         EXPECT_EQ(0, std::memcmp(net->input_weights_scaled, plain->input_weights_scaled, sizeof net->input_weights_scaled));
         EXPECT_EQ(0, std::memcmp(net->output_weights_scaled, plain->output_weights_scaled, sizeof net->output_weights_scaled));
     }
+}
+
+// The fast training remembers each pattern's middle levels while the input
+// weights stay; weights set by hand (then rescaled) make it forget them.
+TEST_F(training_test, remembered_middle_levels_follow_the_input_weights) {
+    dev.clock = 777.5;
+    build_network(*net);
+    auto plain = std::make_unique<network_state>(*net);
+    for (int p = 1; p <= pattern_count; ++p) {
+        train_pattern(*net, p);
+        train_pattern_reference(*plain, p);
+    }
+    // Until pattern 1 is presented without moving an input weight, so that
+    // its middle levels are remembered.
+    for (int again = 0; again < 10 && net->remembered_at[1] != net->input_weights_moves; ++again) {
+        train_pattern(*net, 1);
+        train_pattern_reference(*plain, 1);
+    }
+    ASSERT_EQ(net->remembered_at[1], net->input_weights_moves);
+    for (auto* n : {net.get(), plain.get()}) {
+        for (int i = 1; i <= input_bias; ++i) n->input_weights[i][5] = 40000000;
+        rescale_weights(*n);
+    }
+    train_pattern(*net, 1);
+    train_pattern_reference(*plain, 1);
+    EXPECT_EQ(net->hidden_levels[5], plain->hidden_levels[5]);
+    EXPECT_GT(net->hidden_levels[5], 9900);
+    expect_same_network(*net, *plain);
 }
 
 TEST_F(training_test, training_learns_the_glyphs) {
