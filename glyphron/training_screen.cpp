@@ -88,12 +88,15 @@ void draw_figures_panel() {
     draw_panel(8, 0, 31, lines);
 }
 
-void draw_input_row(const std::int16_t* levels) {
-    std::string row(input_count, middle_dot);
-    for (int i = 1; i <= input_count; ++i)
-        if (levels[i] == level_unit) row[std::size_t(i - 1)] = block;
-    put(8, 33, row);
+// Cells of levels[first..first+count-1]: a block where lit, else a dot.
+// A buffer on the stack: this runs after every pattern.
+void put_cells(int row, int column, const std::int16_t* levels, int first, int count) {
+    char cells[input_count];
+    for (int k = 0; k < count; ++k) cells[k] = levels[first + k] == level_unit ? block : middle_dot;
+    put(row, column, std::string_view(cells, std::size_t(count)));
 }
+
+void draw_input_row(const std::int16_t* levels) { put_cells(8, 33, levels, 1, input_count); }
 
 }  // namespace
 
@@ -108,12 +111,7 @@ void clear_scanner() {
 }
 
 void draw_scanner(const std::int16_t* levels) {
-    for (int r = 1; r <= 5; ++r) {
-        std::string cells(5, middle_dot);
-        for (int k = 0; k < 5; ++k)
-            if (levels[5 * (r - 1) + k + 1] == level_unit) cells[std::size_t(k)] = block;
-        put(8 + r, 13, cells);
-    }
+    for (int r = 1; r <= 5; ++r) put_cells(8 + r, 13, levels, 5 * (r - 1) + 1, 5);
 }
 
 void show_input_neurons(const std::int16_t* levels) {
