@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     const int trained_correct = s.correct;
 
     set_weights_near_limits(*s.net);
-    for (long near = 0; near < near_limit_cycles && !run.out_of_time(); ++near) run_cycle(run, s, true);
+    long near = 0;
+    for (; near < near_limit_cycles && !run.out_of_time(); ++near) run_cycle(run, s, true);
     run.sample_memory(allowed_growth_kb);
 
     char summary[400];
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
                   "largest %.4f; then %ld cycles from weights near the limits; largest weight %.3f, "
                   "largest sum %.3f, %ld sums beyond 32 bits, %ld saturated weights",
                   done, pattern_count, rate, trained_correct, trained.average_error, trained.maximum_error,
-                  near_limit_cycles, double(s.f.largest_weight) / weight_unit, double(s.f.largest_sum) / weight_unit,
+                  near, double(s.f.largest_weight) / weight_unit, double(s.f.largest_sum) / weight_unit,
                   s.f.sums_beyond_32_bits, s.f.saturated_weights);
     return run.finish(summary);
 }
