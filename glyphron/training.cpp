@@ -340,8 +340,11 @@ const bool has_fma = false;
 
 }  // namespace
 
+// Cloned for AVX2 and for any x86-64, chosen when the program is loaded. The
+// clones are of a function of this file alone: clang (14) drops the clones
+// of a function declared before without them, and builds it for AVX2 only.
 __attribute__((target_clones("avx2", "default")))
-void train_pattern(network_state& net, int p) {
+static void train_pattern_cloned(network_state& net, int p) {
     const level_table& table = levels();
     const int16_t* in = net.pattern_inputs[p];
 
@@ -399,6 +402,8 @@ void train_pattern(network_state& net, int p) {
         }
     }
 }
+
+void train_pattern(network_state& net, int p) { train_pattern_cloned(net, p); }
 
 void choose_winner(const network_state& net, training_state& t) {
     t.highest_level = 0;
