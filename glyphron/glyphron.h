@@ -111,6 +111,10 @@ std::int16_t logistic_level_from_table(std::int32_t sum);
 
 // One forward pass and both weight updates for pattern p (1..36).
 void train_pattern(network_state& net, int p);
+// Fused multiply-adds in the fast path, where the processor has them (the
+// default); false turns them off, so that tests run both ways. Returns
+// whether they are used.
+bool use_fused_multiply_add(bool wanted);
 // The same, written plainly from the rule above; the fast one must match it.
 void train_pattern_reference(network_state& net, int p);
 

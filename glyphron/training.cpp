@@ -282,9 +282,11 @@ const bool has_fma = [] {
     __builtin_cpu_init();  // this runs among the static constructors
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }();
+bool using_fma = has_fma;
 #else
 void output_sums_fma(const network_state& net, double* sums) { output_sums_plain(net, sums); }
 const bool has_fma = false;
+bool using_fma = false;
 #endif
 
 
@@ -361,7 +363,7 @@ static void train_pattern_cloned(network_state& net, int p) {
     }
 
     alignas(64) double output_sums[output_stride];
-    if (has_fma) {
+    if (using_fma) {
         output_sums_fma(net, output_sums);
     } else {
         output_sums_plain(net, output_sums);
@@ -404,6 +406,11 @@ static void train_pattern_cloned(network_state& net, int p) {
 }
 
 void train_pattern(network_state& net, int p) { train_pattern_cloned(net, p); }
+
+bool use_fused_multiply_add(bool wanted) {
+    using_fma = wanted && has_fma;
+    return using_fma;
+}
 
 void choose_winner(const network_state& net, training_state& t) {
     t.highest_level = 0;

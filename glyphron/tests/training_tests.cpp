@@ -151,6 +151,8 @@ TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
     auto plain = std::make_unique<network_state>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock);
+        // Every other case without fused multiply-adds.
+        use_fused_multiply_add((&c - cases) % 2 == 0);
         dev.clock = c.clock;
         build_network(*net);
         for (auto& row : net->input_weights)
@@ -188,6 +190,7 @@ TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
         EXPECT_EQ(0, std::memcmp(net->input_weights_scaled, plain->input_weights_scaled, sizeof net->input_weights_scaled));
         EXPECT_EQ(0, std::memcmp(net->output_weights_scaled, plain->output_weights_scaled, sizeof net->output_weights_scaled));
     }
+    use_fused_multiply_add(true);
 }
 
 // The fast training remembers each pattern's middle levels while the input
