@@ -1,4 +1,5 @@
 // The screen model and its write rules, and the number forms.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,8 +26,7 @@ void model_line_end(screen_model& m) {
         ++m.cursor_row;
         return;
     }
-    for (int r = 1; r < screen_rows; ++r)
-        for (int c = 0; c < screen_columns; ++c) m.cells[r - 1][c] = m.cells[r][c];
+    std::copy(&m.cells[1][0], &m.cells[0][0] + screen_rows * screen_columns, &m.cells[0][0]);
     for (auto& c : m.cells[screen_rows - 1]) c = {' ', m.attribute};
 }
 

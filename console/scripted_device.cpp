@@ -75,8 +75,8 @@ device::line_read scripted_device::read_line(std::string_view, std::size_t longe
     auto line = take_line();
     if (!line) return {};
     if (line->size() > longest) line->resize(longest);
-    output += *line;
-    output += '\n';
+    text_written(*line);
+    line_ended();
     return {line_read::outcome::line, std::move(*line)};
 }
 
