@@ -57,7 +57,8 @@ for sig in TERM HUP INT; do
         tmux_keys "abc" C-c
         tmux_wait_for "abc^C" || fail "Ctrl-C abandons the line"
     }
-    pkill "-$sig" -f -- "$demo lines"
+    # The demo is the only child of the pane's shell.
+    kill "-$sig" "$(pgrep -P "$(tmux_cmd display-message -p '#{pane_pid}')")"
     tmux_wait_end || fail "no end after SIG$sig"
     expected=$((128 + $(kill -l "$sig")))
     [ "$TMUX_STATUS" = "$expected" ] || fail "status after SIG$sig: $TMUX_STATUS"
