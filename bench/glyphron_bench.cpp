@@ -57,15 +57,15 @@ double time_fann(const glyphron::network_state& net, const phase& ph) {
     fann_set_training_algorithm(ann, FANN_TRAIN_INCREMENTAL);
     fann_randomize_weights(ann, -1, 1);
     std::vector<std::vector<fann_type>> inputs(pattern_count), outputs(pattern_count);
-    for (int p = 0; p < pattern_count; ++p) {
+    for (std::size_t p = 0; p < inputs.size(); ++p) {
         for (int k = 1; k <= input_count; ++k) inputs[p].push_back(net.pattern_inputs[p + 1][k] / 10000.0f);
         for (int o = 1; o <= output_count; ++o) outputs[p].push_back(net.targets[p + 1][o] / 10000.0f);
     }
     for (int c = 0; c < ph.untimed_cycles; ++c)
-        for (int p = 0; p < pattern_count; ++p) fann_train(ann, inputs[p].data(), outputs[p].data());
+        for (std::size_t p = 0; p < inputs.size(); ++p) fann_train(ann, inputs[p].data(), outputs[p].data());
     const auto start = std::chrono::steady_clock::now();
     for (int c = 0; c < ph.timed_cycles; ++c)
-        for (int p = 0; p < pattern_count; ++p) fann_train(ann, inputs[p].data(), outputs[p].data());
+        for (std::size_t p = 0; p < inputs.size(); ++p) fann_train(ann, inputs[p].data(), outputs[p].data());
     const double seconds = seconds_since(start);
     fann_destroy(ann);
     return seconds;

@@ -116,7 +116,7 @@ void append_utf8(std::string& out, char32_t c) {
 std::string cp437_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char b : text) append_utf8(out, cp437_cell_glyph(b));
+    for (const char c : text) append_utf8(out, cp437_cell_glyph(static_cast<unsigned char>(c)));
     return out;
 }
 

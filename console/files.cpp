@@ -17,7 +17,7 @@ constexpr std::size_t block_size = 64 * 1024;
 // Names are typed in code page 437; the file system takes UTF-8.
 std::string system_name(std::string_view name) {
     std::string out;
-    for (unsigned char b : name) append_utf8(out, cp437_text_char(b));
+    for (const char c : name) append_utf8(out, cp437_text_char(static_cast<unsigned char>(c)));
     return out;
 }
 

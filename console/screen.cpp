@@ -10,7 +10,7 @@ namespace console {
 
 std::string screen_model::row_text(int row) const {
     std::string text(screen_columns, ' ');
-    for (int c = 0; c < screen_columns; ++c) text[c] = char(cells[row - 1][c].character);
+    for (std::size_t c = 0; c < text.size(); ++c) text[c] = char(cells[row - 1][c].character);
     return text;
 }
 
@@ -34,9 +34,9 @@ bool model_write(screen_model& m, std::string_view text, bool keep_together) {
     const int room = screen_columns + 1 - m.cursor_column;
     const bool moved = keep_together && m.cursor_column > 1 && text.size() > std::size_t(room);
     if (moved) model_line_end(m);
-    for (unsigned char b : text) {
+    for (const char c : text) {
         if (m.cursor_column > screen_columns) model_line_end(m);
-        m.cells[m.cursor_row - 1][m.cursor_column - 1] = {b, m.attribute};
+        m.cells[m.cursor_row - 1][m.cursor_column - 1] = {static_cast<std::uint8_t>(c), m.attribute};
         ++m.cursor_column;
     }
     return moved;

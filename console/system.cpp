@@ -54,7 +54,7 @@ double device::seconds_since_midnight() {
     const time_t seconds = now.tv_sec;
     tm local{};
     localtime_r(&seconds, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 bool device::is_monochrome() {

@@ -183,7 +183,7 @@ terminal_device::terminal_device(int in, int out, screen_style style)
         enter_sequence_ = "\x1b[?1049h\x1b[?25l\x1b[?7l";
     }
     for (int sig : termination_signals) install(sig, on_termination, 0);
-    for (int sig : crash_signals) install(sig, on_crash, SA_RESETHAND);
+    for (int sig : crash_signals) install(sig, on_crash, static_cast<int>(SA_RESETHAND));
     install(SIGWINCH, on_resize, SA_RESTART);
     install(SIGCONT, on_continue, SA_RESTART);
     install(SIGTSTP, on_suspend, SA_RESTART);

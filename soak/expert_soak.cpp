@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
                   "%zu objects of %d attributes, %ld rounds of query, save and load, %.1f rounds/s; "
                   "%llu keys answered, %llu kept yes and %llu kept no",
                   objects.size(), attributes_per_object, done, double(done) / run.elapsed_seconds(),
-                  (unsigned long long)device.keys, (unsigned long long)yes_answers, (unsigned long long)no_answers);
+                  static_cast<unsigned long long>(device.keys), static_cast<unsigned long long>(yes_answers),
+                  static_cast<unsigned long long>(no_answers));
     return run.finish(summary);
 }

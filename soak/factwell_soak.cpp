@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
                   "%d sentences of %zu characters, %ld questions (%ld answered), %.0f questions/s; "
                   "%llu sentences and %llu messages written, %llu bytes",
                   state->memory_count, sentence_length, asked, answered, double(asked) / run.elapsed_seconds(),
-                  (unsigned long long)device.sentences_written, (unsigned long long)device.messages_written,
-                  (unsigned long long)device.bytes);
+                  static_cast<unsigned long long>(device.sentences_written),
+                  static_cast<unsigned long long>(device.messages_written), static_cast<unsigned long long>(device.bytes));
     return run.finish(summary);
 }

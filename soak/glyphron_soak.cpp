@@ -63,10 +63,10 @@ bool at_limit(std::int32_t w) {
 }
 
 void check_weights(soak::run& run, const network_state& net, const weights& before, figures& f) {
-    auto look = [&](std::int32_t now, std::int32_t was, std::int32_t scaled, std::int64_t step_limit) {
+    auto look = [&](std::int32_t now, std::int32_t was, double scaled, std::int64_t step_limit) {
         const std::int64_t moved = std::int64_t(now) - was;
         run.check(moved <= step_limit && moved >= -step_limit, "no weight wraps past a 32-bit limit");
-        run.check(scaled == now / weight_scale, "the scaled weights keep in step");
+        run.check(static_cast<std::int32_t>(scaled) == now / weight_scale, "the scaled weights keep in step");
         if (at_limit(now)) ++f.saturated_weights;
         f.largest_weight = std::max(f.largest_weight, now < 0 ? -std::int64_t(now) : std::int64_t(now));
     };
