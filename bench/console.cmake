@@ -1,2 +1,2 @@
 add_executable(console_bench ${CMAKE_CURRENT_LIST_DIR}/console_poll.cpp)
-target_link_libraries(console_bench PRIVATE console)
+target_link_libraries(console_bench PRIVATE console console_internals)

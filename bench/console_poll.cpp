@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/device.h"
-#include "console/terminal_device.h"
+#include "terminal_device.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The console operations: they update the screen model, then tell the active
 // device, which shows the change to the user.
-#include "console.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "console_state.h"
-#include "device.h"
+#include "console/device.h"
 
 namespace console {
 namespace {

@@ -6,8 +6,8 @@
 #include <exception>
 #include <memory>
 
-#include "console.h"
-#include "device.h"
+#include "console/console.h"
+#include "console/device.h"
 #include "stream_device.h"
 #include "terminal_device.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console.h"
+#include "console/console.h"
 #include "console_state.h"
 
 namespace console {

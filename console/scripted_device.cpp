@@ -1,6 +1,6 @@
-#include "scripted_device.h"
+#include "console/scripted_device.h"
 
-#include "line_source.h"
+#include "line_splitter.h"
 
 namespace console {
 namespace {

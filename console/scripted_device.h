@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "device.h"
+#include "console/console.h"
+#include "console/device.h"
 
 namespace console {
 

@@ -15,7 +15,7 @@
 
 #include "cp437.h"
 #include "console_state.h"
-#include "device.h"
+#include "console/device.h"
 #include "output_encoding.h"
 #include "posix_io.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/key_decoder.h"
+#include "cp437.h"
+#include "key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/line_editor.h"
+#include "line_editor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> history{"FIRST LINE", std::string(300, 'x'), ""};

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/device.h"
 #include "console/scripted_device.h"
-#include "console/stream_device.h"
+#include "stream_device.h"
 
 namespace console {
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace console {
 

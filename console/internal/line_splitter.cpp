@@ -1,4 +1,4 @@
-#include "line_source.h"
+#include "line_splitter.h"
 
 namespace console {
 

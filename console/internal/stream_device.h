@@ -3,8 +3,8 @@
 // the transcript reads as the screen would.
 #pragma once
 
-#include "device.h"
-#include "line_source.h"
+#include "console/device.h"
+#include "line_splitter.h"
 
 namespace console {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "device.h"
+#include "console/device.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-// Splitting input into lines: CR, LF or CR LF end a line. Shared by the
+// The line splitter: input into lines (CR, LF or CR LF end a line). Shared by the
 // stream and scripted devices.
 #pragma once
 
