@@ -20,8 +20,6 @@ namespace {
 constexpr int runs = 21;
 constexpr std::size_t attributes_per_object = expert::attribute_node_budget / expert::table_size - 1;
 
-expert::expert_state* running = nullptr;
-
 void fill(expert::expert_state& state) {
     for (int i = 0; i < expert::table_size; ++i) {
         const int slot = expert::next_free_slot(state);
@@ -40,9 +38,8 @@ double time_dialogue(expert::expert_state& state, const std::string& input) {
     console::scripted_device device;
     device.type(input);
     console::session session(device, {"expert", console::screen_style::line});
-    running = &state;
     const auto start = std::chrono::steady_clock::now();
-    (void)console::run_entry([] { expert::run_expert(*running); });
+    (void)console::run_entry([&] { expert::run_expert(state); });
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

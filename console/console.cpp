@@ -49,7 +49,7 @@ session::~session() {
     active = nullptr;
 }
 
-int run_entry(void (*entry)()) {
+int run_entry(const std::function<void()>& entry) {
     try {
         entry();
         flush();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,7 +152,7 @@ struct program_info {
 // Opens the terminal device when stdin and stdout are terminals, the stream
 // device otherwise; runs `entry`; returns the exit status. The terminal is
 // restored on every way out.
-int run_program(const program_info& info, void (*entry)());
+int run_program(const program_info& info, const std::function<void()>& entry);
 
 // Thrown by end_program and fatal_error; run_program and run_entry catch it.
 struct program_end {

@@ -2,6 +2,7 @@
 // world. The console calls these after it has updated the model.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,6 @@ public:
 };
 
 // Runs a program entry on the active session; returns its exit status.
-int run_entry(void (*entry)());
+int run_entry(const std::function<void()>& entry);
 
 }  // namespace console

@@ -15,7 +15,7 @@ namespace console {
 
 bool stdout_is_terminal() { return isatty(1) == 1; }
 
-int run_program(const program_info& info, void (*entry)()) {
+int run_program(const program_info& info, const std::function<void()>& entry) {
     // A closed output pipe is told by write(), not by a signal.
     signal(SIGPIPE, SIG_IGN);
     int exit_status = 0;

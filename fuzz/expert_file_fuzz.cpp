@@ -178,9 +178,6 @@ std::string answer_lines(std::string_view keys) {
     return typed;
 }
 
-expert::expert_state* running = nullptr;
-void run_menu() { expert::run_expert(*running); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -235,8 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // are menu choices enter objects or save on the way.
     device.type("l\nq\n" + answer_lines(keys));
     device.state = state.get();
-    running = state.get();
-    check(console::run_entry(&run_menu) == 0, "the menu ends with status 0");
+    check(console::run_entry([&] { expert::run_expert(*state); }) == 0, "the menu ends with status 0");
     device.state = nullptr;
     check_sound(*state);
     return 0;

@@ -46,10 +46,6 @@ std::vector<std::string> file_lines(std::string_view bytes) {
     return lines;
 }
 
-
-factwell::factwell_state* running = nullptr;
-void run_dialogue() { factwell::dialogue_loop(*running); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!replace) typed += "F\n";
     program_fuzz::line_recorder device(typed);
     console::session session(device, {"factwell", console::screen_style::line});
-    running = state.get();
-    check(console::run_entry(&run_dialogue) == 0, "the dialogue ends with status 0");
+    check(console::run_entry([&] { factwell::dialogue_loop(*state); }) == 0, "the dialogue ends with status 0");
 
     check(state->memory_count <= factwell::memory_capacity, "the memory holds at most 1500 sentences");
     check(!state->modified, "LOAD leaves the memory unmodified");

@@ -63,18 +63,14 @@ void lines_demo() {
     }
 }
 
-const char* mode = "";
-
-void entry() {
-    if (std::strcmp(mode, "keys") == 0) keys_demo();
-    if (std::strcmp(mode, "lines") == 0) lines_demo();
-    screen_demo();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    mode = argc > 1 ? argv[1] : "";
+    const char* mode = argc > 1 ? argv[1] : "";
     const bool full = argc < 2;
-    return console::run_program({"demo", full ? console::screen_style::full_screen : console::screen_style::line}, entry);
+    return console::run_program({"demo", full ? console::screen_style::full_screen : console::screen_style::line}, [mode] {
+        if (std::strcmp(mode, "keys") == 0) keys_demo();
+        if (std::strcmp(mode, "lines") == 0) lines_demo();
+        screen_demo();
+    });
 }

@@ -11,12 +11,6 @@
 #include "console/scripted_device.h"
 
 namespace expert::testing {
-namespace {
-
-expert_state* running = nullptr;
-
-}  // namespace
-
 void expert_test::SetUp() {
     old_directory_ = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "expert-test-XXXXXX").string();
@@ -34,8 +28,7 @@ std::string expert_test::dialogue(std::string_view input) {
     console::scripted_device dev;
     dev.type(input);
     console::session session(dev, {"expert", console::screen_style::line});
-    running = state.get();
-    exit_status = console::run_entry([] { run_expert(*running); });
+    exit_status = console::run_entry([this] { run_expert(*state); });
     // After the end of input each open prompt reads it once, then the menu
     // ends the run: nothing reads on and on.
     EXPECT_LE(dev.reads_at_end, 3);

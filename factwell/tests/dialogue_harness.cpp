@@ -4,14 +4,6 @@
 
 namespace factwell::testing {
 
-namespace {
-
-factwell_state* running_state = nullptr;
-
-void run_on_prepared_state() { dialogue_loop(*running_state); }
-
-}  // namespace
-
 dialogue_result run_dialogue(const dialogue_setup& setup, const std::string& typed) {
     dialogue_result result;
     for (const std::string& sentence : setup.stored)
@@ -23,9 +15,7 @@ dialogue_result run_dialogue(const dialogue_setup& setup, const std::string& typ
     device.type(typed);
     {
         console::session session(device, {"factwell", console::screen_style::line});
-        running_state = &result.state;
-        result.exit_status = console::run_entry(&run_on_prepared_state);
-        running_state = nullptr;
+        result.exit_status = console::run_entry([&] { dialogue_loop(result.state); });
     }
     result.output = device.output;
     result.print_jobs = device.print_jobs;
