@@ -182,10 +182,9 @@ void empty_keyboard() {
 
 status print_on_printer(std::string_view text) {
     auto& s = state();
-    if (s.print_job.empty() && !s.printer_checked) {
-        status ready = dev().print_job({});
-        if (!ready) return ready;
-        s.printer_checked = true;
+    // The first line of a job asks whether there is a printer.
+    if (s.print_job.empty()) {
+        if (status ready = dev().printer_ready(); !ready) return ready;
     }
     s.print_job.emplace_back(text);
     return status::success();
@@ -195,7 +194,6 @@ status end_print_job() {
     auto& s = state();
     std::vector<std::string> lines;
     lines.swap(s.print_job);
-    s.printer_checked = false;
     if (lines.empty()) return status::success();
     return dev().print_job(lines);
 }

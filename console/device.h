@@ -41,6 +41,8 @@ public:
     // The world.
     virtual double seconds_since_midnight();
     virtual bool is_monochrome();
+    // Whether a print job could be sent now; print_job sends one (not empty).
+    virtual status printer_ready();
     virtual status print_job(const std::vector<std::string>& lines);
     virtual status run_command(std::string_view command_line);
     virtual void end() {}  // the program ends: leave the device's modes

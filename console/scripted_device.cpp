@@ -86,9 +86,13 @@ double scripted_device::seconds_since_midnight() {
     return now;
 }
 
-status scripted_device::print_job(const std::vector<std::string>& lines) {
+status scripted_device::printer_ready() {
     if (!printer_failure.empty()) return status::failed(printer_failure);
-    if (lines.empty()) return status::success();
+    return status::success();
+}
+
+status scripted_device::print_job(const std::vector<std::string>& lines) {
+    if (status ready = printer_ready(); !ready) return ready;
     std::string job;
     for (const auto& line : lines) job += line + "\n";
     print_jobs.push_back(std::move(job));

@@ -53,6 +53,7 @@ public:
     line_read read_line(std::string_view row_before, std::size_t longest) override;
     double seconds_since_midnight() override;
     bool is_monochrome() override { return monochrome; }
+    status printer_ready() override;
     status print_job(const std::vector<std::string>& lines) override;
     status run_command(std::string_view command_line) override;
 

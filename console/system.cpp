@@ -63,10 +63,15 @@ bool device::is_monochrome() {
     return !term || !*term || std::strcmp(term, "dumb") == 0 || (no_colour && *no_colour);
 }
 
-// One job for `lp`; an empty job only asks whether there is a printer.
-status device::print_job(const std::vector<std::string>& lines) {
+// The printer is the `lp` command.
+status device::printer_ready() {
     if (!executable_on_path("lp")) return status::failed("Device unavailable");
-    if (lines.empty()) return status::success();
+    return status::success();
+}
+
+// One job for `lp`.
+status device::print_job(const std::vector<std::string>& lines) {
+    if (status ready = printer_ready(); !ready) return ready;
     std::string job;
     for (const auto& line : lines) job += encode_for_output(line) + "\n";
 

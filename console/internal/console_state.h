@@ -17,7 +17,6 @@ struct console_state {
     screen_style style = screen_style::line;
     screen_model model;
     std::vector<std::string> print_job;
-    bool printer_checked = false;
     std::uint64_t random_state[4] = {1, 2, 3, 4};
 };
 
