@@ -48,6 +48,38 @@ public:
     virtual void end() {}  // the program ends: leave the device's modes
 };
 
+// A device whose input is lines (CR, LF or CR LF end one): a key read takes
+// a whole line and yields its first character, or Enter for an empty line;
+// a line read echoes the line and its end. The stream device is this over
+// descriptors, the scripted device over strings.
+class line_device : public device {
+public:
+    key read_key(double timeout_seconds) override;
+    bool wait_for_key(double timeout_seconds) override;
+    line_read read_line(std::string_view row_before, std::size_t longest) override;
+
+protected:
+    // The source of the bytes. `input_ready`: bytes or the end of input are
+    // there within the timeout (negative: for ever). `read_input` waits for
+    // the next bytes and appends them; false at the end of input.
+    virtual bool input_ready(double timeout_seconds) = 0;
+    virtual bool read_input(std::string& bytes) = 0;
+    // A line as typed, in code page 437.
+    virtual std::string line_text(std::string bytes) { return bytes; }
+    // Told at each read that finds the input ended.
+    virtual void read_at_end() {}
+    // The source has more after its end (a script typed on).
+    void input_resumed() { input_ended_ = false; }
+
+private:
+    bool line_waiting() const;
+    std::optional<std::string> take_line(std::size_t longest);
+    std::optional<std::string> next_line(std::size_t longest);
+    std::string pending_;            // bytes not yet taken
+    bool skip_line_feed_ = false;    // the last line ended in CR; a LF may follow
+    bool input_ended_ = false;
+};
+
 // The active device, or null.
 device* active_device();
 

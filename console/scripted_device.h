@@ -1,5 +1,6 @@
-// The scripted device for tests: the stream device over strings, with a
-// settable clock, a printer capture, a command runner and a monochrome flag.
+// The scripted device for tests: the line rules of the stream device over
+// strings, with a settable clock, a printer capture, a command runner and a
+// monochrome flag.
 #pragma once
 
 #include <deque>
@@ -11,14 +12,13 @@
 
 namespace console {
 
-class scripted_device : public device {
+class scripted_device : public line_device {
 public:
     explicit scripted_device(std::string input = {});
 
-    // Input: lines of code page 437 bytes (CR, LF or CR LF end a line). A key
-    // read takes one whole line and yields its first character (an empty
-    // line yields Enter). `idle(n)`: poll_key finds nothing n times here, and
-    // each pause_seconds spends one of them.
+    // Input: lines of code page 437 bytes, read by the line rules.
+    // `idle(n)`: poll_key finds nothing n times here, and each pause_seconds
+    // spends one of them (and its seconds on the clock).
     void type(std::string_view bytes);
     void idle(int polls);
 
@@ -48,23 +48,23 @@ public:
     // The device interface.
     void text_written(std::string_view text) override;
     void line_ended() override;
-    key read_key(double timeout_seconds) override;
-    bool wait_for_key(double timeout_seconds) override;
-    line_read read_line(std::string_view row_before, std::size_t longest) override;
     double seconds_since_midnight() override;
     bool is_monochrome() override { return monochrome; }
     status printer_ready() override;
     status print_job(const std::vector<std::string>& lines) override;
     status run_command(std::string_view command_line) override;
 
+protected:
+    bool input_ready(double timeout_seconds) override;
+    bool read_input(std::string& bytes) override;
+    void read_at_end() override { ++reads_at_end; }
+
 private:
     struct entry {
-        std::string text;  // pending bytes, or
+        std::string text;  // typed bytes, or
         int idle_polls = 0;
     };
-    std::optional<std::string> take_line();
     std::deque<entry> input_;
-    bool skip_line_feed_ = false;
 };
 
 }  // namespace console

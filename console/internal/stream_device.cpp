@@ -33,8 +33,7 @@ void stream_device::flush(bool) {
     output_.clear();
 }
 
-bool stream_device::readable(double timeout_seconds) {
-    if (input_ended_ || split_.has_line(false)) return true;
+bool stream_device::input_ready(double timeout_seconds) {
     pollfd p{in_, POLLIN, 0};
     const int ms = timeout_seconds < 0 ? -1 : int(std::ceil(timeout_seconds * 1000));
     int r;
@@ -44,12 +43,8 @@ bool stream_device::readable(double timeout_seconds) {
     return r > 0;
 }
 
-std::optional<std::string> stream_device::next_line(std::size_t longest) {
+bool stream_device::read_input(std::string& bytes) {
     for (;;) {
-        if (auto line = split_.take(input_ended_, longest)) return utf8_to_cp437(*line);
-        if (input_ended_) return std::nullopt;
-        // Keep no more of an overlong line than can be used.
-        if (split_.pending.size() > longest + 8) split_.pending.resize(longest + 8);
         char block[4096];
         const ssize_t n = read(in_, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
@@ -58,32 +53,12 @@ std::optional<std::string> stream_device::next_line(std::size_t longest) {
             poll(&p, 1, -1);
             continue;
         }
-        if (n <= 0) {
-            input_ended_ = true;
-            continue;
-        }
-        split_.pending.append(block, std::size_t(n));
+        if (n <= 0) return false;
+        bytes.append(block, std::size_t(n));
+        return true;
     }
 }
 
-key stream_device::read_key(double timeout_seconds) {
-    if (timeout_seconds >= 0 && !readable(timeout_seconds)) return {};
-    flush(true);
-    auto line = next_line(longest_input_line);
-    if (!line) return {key::kind::end_of_input, 0};
-    if (line->empty()) return keys::character(keys::enter);
-    return keys::character(std::uint8_t((*line)[0]));
-}
-
-bool stream_device::wait_for_key(double timeout_seconds) { return readable(timeout_seconds); }
-
-device::line_read stream_device::read_line(std::string_view, std::size_t longest) {
-    flush(true);
-    auto line = next_line(longest);
-    if (!line) return {};
-    text_written(*line);
-    line_ended();
-    return {line_read::outcome::line, std::move(*line)};
-}
+std::string stream_device::line_text(std::string bytes) { return utf8_to_cp437(bytes); }
 
 }  // namespace console

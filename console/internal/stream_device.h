@@ -4,11 +4,10 @@
 #pragma once
 
 #include "console/device.h"
-#include "line_splitter.h"
 
 namespace console {
 
-class stream_device : public device {
+class stream_device : public line_device {
 public:
     stream_device(int input_fd, int output_fd);
     ~stream_device() override;
@@ -16,17 +15,16 @@ public:
     void text_written(std::string_view text) override;
     void line_ended() override;
     void flush(bool before_wait) override;
-    key read_key(double timeout_seconds) override;
-    bool wait_for_key(double timeout_seconds) override;
-    line_read read_line(std::string_view row_before, std::size_t longest) override;
     void end() override { flush(true); }
 
+protected:
+    bool input_ready(double timeout_seconds) override;
+    bool read_input(std::string& bytes) override;
+    std::string line_text(std::string bytes) override;
+
 private:
-    bool readable(double timeout_seconds);  // bytes or the end are there
-    std::optional<std::string> next_line(std::size_t longest);
     int in_, out_;
-    bool input_ended_ = false, output_broken_ = false;
-    line_splitter split_;
+    bool output_broken_ = false;
     std::string output_;
 };
 

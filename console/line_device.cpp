@@ -1,0 +1,69 @@
+// The line and key rules of the devices without a terminal.
+#include "console/device.h"
+
+namespace console {
+
+bool line_device::line_waiting() const {
+    const std::size_t start = (skip_line_feed_ && !pending_.empty() && pending_[0] == '\n') ? 1 : 0;
+    if (pending_.find_first_of("\r\n", start) != std::string::npos) return true;
+    return input_ended_ && pending_.size() > start;
+}
+
+// One line out of the pending bytes if its end is there; at the end of input,
+// a last line without its end too. At most `longest` bytes of a line are
+// kept; the rest of it is dropped.
+std::optional<std::string> line_device::take_line(std::size_t longest) {
+    if (skip_line_feed_ && !pending_.empty()) {
+        if (pending_[0] == '\n') pending_.erase(0, 1);
+        skip_line_feed_ = false;
+    }
+    const std::size_t end = pending_.find_first_of("\r\n");
+    if (end == std::string::npos) {
+        if (!input_ended_ || pending_.empty()) return std::nullopt;
+        std::string line = std::move(pending_);
+        pending_.clear();
+        if (line.size() > longest) line.resize(longest);
+        return line;
+    }
+    std::string line = pending_.substr(0, std::min(end, longest));
+    skip_line_feed_ = pending_[end] == '\r';
+    pending_.erase(0, end + 1);
+    return line;
+}
+
+std::optional<std::string> line_device::next_line(std::size_t longest) {
+    for (;;) {
+        if (auto line = take_line(longest)) return line_text(std::move(*line));
+        if (input_ended_) {
+            read_at_end();
+            return std::nullopt;
+        }
+        // Keep no more of an overlong line than can be used.
+        if (pending_.size() > longest + 8) pending_.resize(longest + 8);
+        if (!read_input(pending_)) input_ended_ = true;
+    }
+}
+
+key line_device::read_key(double timeout_seconds) {
+    if (timeout_seconds >= 0 && !wait_for_key(timeout_seconds)) return {};
+    flush(true);
+    auto line = next_line(longest_input_line);
+    if (!line) return {key::kind::end_of_input, 0};
+    if (line->empty()) return keys::character(keys::enter);
+    return keys::character(std::uint8_t((*line)[0]));
+}
+
+bool line_device::wait_for_key(double timeout_seconds) {
+    return input_ended_ || line_waiting() || input_ready(timeout_seconds);
+}
+
+device::line_read line_device::read_line(std::string_view, std::size_t longest) {
+    flush(true);
+    auto line = next_line(longest);
+    if (!line) return {};
+    text_written(*line);
+    line_ended();
+    return {line_read::outcome::line, std::move(*line)};
+}
+
+}  // namespace console
