@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cp437.h"
+#include "terminal_output.h"
 
 namespace console {
 namespace {
@@ -104,9 +105,9 @@ std::string render_edit_line(std::string_view prefix, const line_editor& editor,
     const std::size_t start = editor.cursor < room ? 0 : editor.cursor - room + 1;
     const std::string_view shown = std::string_view(editor.text).substr(start, room);
     const auto encode = [&](std::string_view t) { return utf8 ? cp437_to_utf8(t) : cp437_to_ascii(t); };
-    std::string out = "\r" + encode(prefix) + encode(shown) + "\x1b[K\r";
+    std::string out = "\r" + encode(prefix) + encode(shown) + std::string(sequence::erase_to_line_end) + "\r";
     const std::size_t column = prefix.size() + (editor.cursor - start);
-    if (column > 0) out += "\x1b[" + std::to_string(column) + "C";
+    if (column > 0) out += sequence::cursor_right(int(column));
     return out;
 }
 

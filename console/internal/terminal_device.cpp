@@ -180,7 +180,8 @@ terminal_device::terminal_device(int in, int out, screen_style style)
     raw_modes_.c_cc[VTIME] = 0;
     if (style_ == screen_style::full_screen) {
         // alternate screen, cursor hidden, autowrap off
-        enter_sequence_ = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+        enter_sequence_ = std::string(sequence::alternate_screen_on) + std::string(sequence::cursor_hidden) +
+                          std::string(sequence::autowrap_off);
     }
     for (int sig : termination_signals) install(sig, on_termination, 0);
     for (int sig : crash_signals) install(sig, on_crash, static_cast<int>(SA_RESETHAND));
@@ -201,10 +202,10 @@ void terminal_device::enter() {
     undo_.clear();
     tcsetattr(in_, TCSANOW, &raw_modes_);
     if (style_ == screen_style::full_screen) {
-        push_undo("\x1b[?1049h", "\x1b[?1049l");
-        push_undo("\x1b[?25l", "\x1b[?25h");
-        push_undo("\x1b[?7l", "\x1b[?7h");
-        undo_.insert(0, "\x1b[0m");
+        push_undo(sequence::alternate_screen_on, sequence::alternate_screen_off);
+        push_undo(sequence::cursor_hidden, sequence::cursor_shown);
+        push_undo(sequence::autowrap_off, sequence::autowrap_on);
+        undo_.insert(0, sequence::attributes_reset);
     }
     const std::size_t n = std::min(undo_.size(), sizeof restore_sequence);
     std::memcpy(restore_sequence, undo_.data(), n);
@@ -267,19 +268,19 @@ void terminal_device::line_ended() {
 }
 
 void terminal_device::screen_cleared() {
-    if (style_ == screen_style::line) send("\x1b[0m\x1b[H\x1b[2J");
+    if (style_ == screen_style::line) send(sequence::clear);
 }
 
 void terminal_device::cursor_moved() {
     if (style_ == screen_style::full_screen) return;
     const auto& m = state().model;
-    send("\x1b[" + std::to_string(m.cursor_row) + ";" + std::to_string(m.cursor_column) + "H");
+    send(sequence::cursor_to(m.cursor_row, m.cursor_column));
 }
 
 void terminal_device::draw_frame() {
     if (rows_ < screen_rows || columns_ < screen_columns) {
         if (!notice_shown_) {
-            send("\x1b[0m\x1b[H\x1b[2J");
+            send(sequence::clear);
             send(encode_for_output("The terminal is too small: this program needs 80 columns and 25 rows."));
             notice_shown_ = true;
         }
@@ -287,7 +288,7 @@ void terminal_device::draw_frame() {
         return;
     }
     if (!shown_valid_) {
-        send("\x1b[0m\x1b[H\x1b[2J");
+        send(sequence::clear);
         // Cells no character can match, so that every cell is drawn.
         for (auto& row : shown_)
             for (auto& c : row) c = {0, 0xFF};
@@ -295,7 +296,11 @@ void terminal_device::draw_frame() {
         notice_shown_ = false;
     }
     const std::string changes = render_changes(shown_, state().model.cells, monochrome_, utf8_);
-    if (!changes.empty()) send("\x1b[?2026h" + changes + "\x1b[?2026l");
+    if (!changes.empty()) {
+        send(sequence::frame_begin);
+        send(changes);
+        send(sequence::frame_end);
+    }
 }
 
 void terminal_device::flush(bool before_wait) {

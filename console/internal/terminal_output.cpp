@@ -4,6 +4,12 @@
 
 namespace console {
 
+std::string sequence::cursor_to(int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+std::string sequence::cursor_right(int columns) { return "\x1b[" + std::to_string(columns) + "C"; }
+
 std::string attribute_sequence(std::uint8_t attribute, bool monochrome) {
     const int foreground = attribute & 0x0F;
     const int background = (attribute >> 4) & 0x07;
@@ -30,7 +36,7 @@ std::string render_changes(cell_grid& shown, const cell_grid& wanted, bool monoc
             const cell& w = wanted[r][c];
             if (shown[r][c] == w) continue;
             if (r != at_row || c != at_column)
-                out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+                out += sequence::cursor_to(r + 1, c + 1);
             if (w.attribute != attribute) {
                 out += attribute_sequence(w.attribute, monochrome);
                 attribute = w.attribute;

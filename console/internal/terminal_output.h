@@ -1,23 +1,36 @@
-// What the terminal device sends to draw the model: the PC-to-terminal
-// colour table and the frame of changed cells. Pure functions, tested alone.
-//
-// Sequences used (all VT100/xterm, understood by every current terminal):
-//   ESC [ r ; c H      cursor to row r, column c
-//   ESC [ 0 ; ... m    attributes: 30-37/90-97 foreground, 40-47 background,
-//                      1 bold, 5 blink, 7 reverse
-//   ESC [ 2 J          erase the screen
-//   ESC [ ? 2026 h/l   begin/end synchronized output (ignored where unknown)
-//   ESC [ ? 1049 h/l   alternate screen on/off
-//   ESC [ ? 25 h/l     cursor shown/hidden
-//   ESC [ ? 7 h/l      autowrap on/off
+// What the terminal device sends: every escape sequence it uses, the
+// PC-to-terminal colour table and the frame of changed cells. Pure
+// functions, tested alone.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
 namespace console {
+
+// Every escape sequence sent to a terminal, each with its effect (all
+// VT100/xterm, understood by every current terminal); nothing else in the
+// console writes one.
+namespace sequence {
+constexpr std::string_view attributes_reset = "\x1b[0m";        // default colours, no attributes
+constexpr std::string_view clear = "\x1b[0m\x1b[H\x1b[2J";      // the same, cursor home, screen erased
+constexpr std::string_view erase_to_line_end = "\x1b[K";        // the row erased right of the cursor
+constexpr std::string_view alternate_screen_on = "\x1b[?1049h"; // the alternate screen, and back
+constexpr std::string_view alternate_screen_off = "\x1b[?1049l";
+constexpr std::string_view cursor_hidden = "\x1b[?25l";         // the cursor hidden, and shown
+constexpr std::string_view cursor_shown = "\x1b[?25h";
+constexpr std::string_view autowrap_off = "\x1b[?7l";           // no wrap at the last column, and wrap
+constexpr std::string_view autowrap_on = "\x1b[?7h";
+constexpr std::string_view frame_begin = "\x1b[?2026h";         // synchronized output: what lies
+constexpr std::string_view frame_end = "\x1b[?2026l";           // between is shown at once
+std::string cursor_to(int row, int column);                     // ESC [ r ; c H: to row r, column c
+std::string cursor_right(int columns);                          // ESC [ n C: n columns right
+// ESC [ 0 ; ... m, the attributes of a cell (attribute_sequence): 30-37 and
+// 90-97 foreground, 40-47 background, 1 bold, 5 blink, 7 reverse.
+}  // namespace sequence
 
 // The terminal's colour index for a PC colour 0-7: bits 0 and 2 swapped
 // (PC 1 is blue, the terminal's 4 is blue).
