@@ -30,8 +30,6 @@ console_state& state() {
     return *active;
 }
 
-device* active_device() { return active ? active->dev : nullptr; }
-
 const screen_model& screen() { return state().model; }
 
 session::session(device& d, const program_info& info) {

@@ -80,9 +80,6 @@ private:
     bool input_ended_ = false;
 };
 
-// The active device, or null.
-device* active_device();
-
 // Makes a device the active console for the lifetime of the session (tests,
 // and run_program). The model starts blank, cursor at 1,1, colours 7 on 0.
 class session {

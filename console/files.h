@@ -25,7 +25,6 @@ public:
 
     // Opens a regular file for reading; anything else is refused.
     status open(std::string_view name);
-    bool is_open() const { return fd_ >= 0; }
     void close();
 
     // Bytes: nullopt at the end (or on a read error, see `error`).

@@ -112,6 +112,10 @@ void install(int sig, void (*handler)(int), int flags) {
 
 void set_default(int sig) { signal(sig, SIG_DFL); }
 
+constexpr std::chrono::microseconds escape_wait() {
+    return std::chrono::microseconds(static_cast<long long>(escape_wait_seconds * 1e6));
+}
+
 // ---- the device ------------------------------------------------------------------
 
 class terminal_device : public device {
@@ -140,13 +144,17 @@ private:
     void measure();
     void draw_frame();
     bool fill_keys(double timeout_seconds);
+    bool decode_pending();
+    void suspend();
+    void wait_for_input(long long milliseconds);
+    void read_available();
+    void redraw_edit_line();
 
     int in_, out_fd_;
     screen_style style_;
     bool utf8_, monochrome_;
     termios raw_modes_{};
     std::string undo_;  // inverse sequences, most recent first
-    std::string enter_sequence_;
     std::string output_;
     bool output_broken_ = false;
     bool at_line_start_ = true;
@@ -178,11 +186,6 @@ terminal_device::terminal_device(int in, int out, screen_style style)
     raw_modes_.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
     raw_modes_.c_cc[VMIN] = 1;
     raw_modes_.c_cc[VTIME] = 0;
-    if (style_ == screen_style::full_screen) {
-        // alternate screen, cursor hidden, autowrap off
-        enter_sequence_ = std::string(sequence::alternate_screen_on) + std::string(sequence::cursor_hidden) +
-                          std::string(sequence::autowrap_off);
-    }
     for (int sig : termination_signals) install(sig, on_termination, 0);
     for (int sig : crash_signals) install(sig, on_crash, static_cast<int>(SA_RESETHAND));
     install(SIGWINCH, on_resize, SA_RESTART);
@@ -325,83 +328,96 @@ void terminal_device::handle_signals() {
         pending_resume = 0;
         enter();
         measure();
-        if (editing_) send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+        redraw_edit_line();
         flush(true);
     }
     if (pending_resize) {
         pending_resize = 0;
         measure();
         shown_valid_ = false;
-        if (editing_) send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+        redraw_edit_line();
         flush(true);
     }
 }
 
+void terminal_device::redraw_edit_line() {
+    if (editing_) send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+}
+
+// Decodes the bytes that have arrived into keys; Ctrl-Z suspends on the
+// way. True when the bytes end in a sequence that may go on: a lone Esc
+// becomes the Escape key only once escape_wait_seconds have passed since
+// the last byte.
+bool terminal_device::decode_pending() {
+    const bool waited = input_ended_ || std::chrono::steady_clock::now() - last_byte_ >= escape_wait();
+    while (!pending_bytes_.empty() && keys_.empty()) {
+        const decoded_key d = decode_key(pending_bytes_, waited);
+        if (d.result == decoded_key::outcome::need_more) return true;
+        pending_bytes_.erase(0, d.used);
+        if (d.result == decoded_key::outcome::key) keys_.push_back(d.k);
+        if (d.result == decoded_key::outcome::suspend) suspend();
+    }
+    return false;
+}
+
+void terminal_device::suspend() {
+    flush(true);
+    raise(SIGTSTP);
+    handle_signals();
+}
+
+// Waits up to `milliseconds` (negative: for ever) for bytes or a signal's
+// wake-up, and reads what is there.
+void terminal_device::wait_for_input(long long milliseconds) {
+    pollfd fds[2] = {{in_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    const int r = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, int(std::min<long long>(milliseconds, 1 << 30)));
+    if (r < 0 && errno != EINTR) input_ended_ = true;
+    if (r <= 0) return;
+    if (fds[1].revents & POLLIN) {
+        char drain[64];
+        while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+        }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_available();
+}
+
+void terminal_device::read_available() {
+    char block[4096];
+    const ssize_t n = read(in_, block, sizeof block);
+    if (n > 0) {
+        pending_bytes_.append(block, std::size_t(n));
+        last_byte_ = std::chrono::steady_clock::now();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        input_ended_ = true;  // hung up
+    }
+}
+
 // Decodes what has arrived; waits up to the timeout (negative: for ever) for
-// bytes when no key is ready. True when a key is queued. A lone Esc becomes
-// the Escape key once escape_wait_seconds have passed since its arrival.
+// bytes when no key is ready. True when a key is queued.
 bool terminal_device::fill_keys(double timeout_seconds) {
     using clock = std::chrono::steady_clock;
-    const auto now = [] { return clock::now(); };
-    const auto deadline = now() + std::chrono::microseconds(
+    const auto deadline = clock::now() + std::chrono::microseconds(
         timeout_seconds < 0 ? 0 : static_cast<long long>(timeout_seconds * 1e6));
-    const auto escape_wait = std::chrono::microseconds(static_cast<long long>(escape_wait_seconds * 1e6));
     bool looked = false;
     for (;;) {
         handle_signals();
-        const bool waited = input_ended_ || now() - last_byte_ >= escape_wait;
-        bool incomplete = false;
-        while (!pending_bytes_.empty() && keys_.empty()) {
-            const decoded_key d = decode_key(pending_bytes_, waited);
-            if (d.result == decoded_key::outcome::need_more) {
-                incomplete = true;
-                break;
-            }
-            pending_bytes_.erase(0, d.used);
-            if (d.result == decoded_key::outcome::key) keys_.push_back(d.k);
-            if (d.result == decoded_key::outcome::suspend) {
-                flush(true);
-                raise(SIGTSTP);
-                handle_signals();
-            }
-        }
+        const bool incomplete = decode_pending();
         if (!keys_.empty()) return true;
         if (input_ended_) return false;
         long long wait_ms = -1;
         if (timeout_seconds >= 0) {
-            const auto left = deadline - now();
+            const auto left = deadline - clock::now();
             // Past the deadline, one last look without waiting.
             if (left <= clock::duration::zero() && looked) return false;
             wait_ms = std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0);
         }
         looked = true;
         if (incomplete) {
-            const auto escape_left = std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + escape_wait - now()).count();
-            const long long e = std::max<long long>(escape_left, 1);
-            wait_ms = wait_ms < 0 ? e : std::min(wait_ms, e);
+            const long long rest = std::max<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + escape_wait() - clock::now()).count(), 1);
+            wait_ms = wait_ms < 0 ? rest : std::min(wait_ms, rest);
         }
-        pollfd fds[2] = {{in_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        const int r = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, int(std::min<long long>(wait_ms, 1 << 30)));
-        if (r < 0 && errno != EINTR) {
-            input_ended_ = true;
-            continue;
-        }
-        if (r <= 0) continue;
-        if (fds[1].revents & POLLIN) {
-            char drain[64];
-            while (read(wake_pipe[0], drain, sizeof drain) > 0) {
-            }
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char block[4096];
-            const ssize_t n = read(in_, block, sizeof block);
-            if (n > 0) {
-                pending_bytes_.append(block, std::size_t(n));
-                last_byte_ = now();
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                input_ended_ = true;  // hung up
-            }
-        }
+        wait_for_input(wait_ms);
     }
 }
 
@@ -441,9 +457,7 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
         if (k.is_end()) return {};
         switch (editor.apply(k)) {
         case line_editor::action::none: break;
-        case line_editor::action::redraw:
-            send(render_edit_line(editing_prefix_, editor, columns_, utf8_));
-            break;
+        case line_editor::action::redraw: redraw_edit_line(); break;
         case line_editor::action::accept:
             remember_line(editor.text);
             send("\r\n");
