@@ -1,10 +1,6 @@
-# glyphron: training throughput beside the FANN library (Debian's libfann-dev).
-find_path(FANN_INCLUDE_DIR floatfann.h)
-find_library(FANN_FLOAT_LIBRARY floatfann)
-if(FANN_INCLUDE_DIR AND FANN_FLOAT_LIBRARY)
+# glyphron: training throughput beside the FANN library (found, or reported
+# missing, in cmake/parts.cmake).
+if(TARGET FANN::floatfann)
   add_executable(glyphron_bench ${CMAKE_CURRENT_LIST_DIR}/glyphron_bench.cpp)
-  target_include_directories(glyphron_bench PRIVATE ${FANN_INCLUDE_DIR})
-  target_link_libraries(glyphron_bench PRIVATE glyphron_core ${FANN_FLOAT_LIBRARY} m)
-else()
-  message(WARNING "libfann-dev not found: glyphron_bench is not built")
+  target_link_libraries(glyphron_bench PRIVATE glyphron_core FANN::floatfann)
 endif()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# ./run as a newcomer meets it, in a copy of the source tree: a broken build
+# shows the compiler's message; a build without GoogleTest and FANN still
+# builds and starts the programs; arguments reach the program; a good build
+# is quiet.
+#   tools/run_test.sh SOURCE_DIR
+set -u
+source=${1:?usage: run_test.sh SOURCE_DIR}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree=$work/tree
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir "$tree"
+tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf - ||
+    fail "could not copy the source tree"
+
+# A broken program: ./run fails and shows where and why.
+cp "$tree/factwell/main.cpp" "$work/main.cpp"
+echo "this line is not C++;" >> "$tree/factwell/main.cpp"
+"$tree/run" factwell < /dev/null > "$work/broken.out" 2> "$work/broken.err"
+status=$?
+[ $status -ne 0 ] || fail "./run of a broken build ended with status 0"
+grep -q "factwell/main.cpp:[0-9]*:[0-9]*: error" "$work/broken.err" ||
+    { cat "$work/broken.err"; fail "./run did not show the compiler's error"; }
+[ ! -s "$work/broken.out" ] || fail "./run started something from a broken build"
+
+# The same build with the tests' and benchmarks' dependencies missing.
+cmake -S "$tree" -B "$tree/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_FANN=ON \
+    -DENABLE_BENCHMARKS=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure failed"; }
+for line in "-- Tests left out: GoogleTest (libgtest-dev) not found" \
+            "-- glyphron_bench left out: FANN (libfann-dev) not found"; do
+    grep -qxF -- "$line" "$work/configure.log" || { cat "$work/configure.log"; fail "configure did not say: $line"; }
+done
+cp "$work/main.cpp" "$tree/factwell/main.cpp"
+
+# A good build is quiet: what shows is the program's own output.
+input='JOHN IS TALL\nWHO IS TALL?\nEXIT\nN\n'
+printf "$input" | "$tree/run" factwell > "$work/run.out" 2>&1 || { cat "$work/run.out"; fail "./run factwell failed"; }
+printf "$input" | "$tree/build/bin/factwell" > "$work/direct.out" 2>&1
+grep -qx "JOHN IS TALL" "$work/direct.out" || { cat "$work/direct.out"; fail "factwell did not answer"; }
+cmp -s "$work/run.out" "$work/direct.out" ||
+    { diff "$work/direct.out" "$work/run.out"; fail "./run factwell printed more than the program"; }
+[ "$("$tree/run" expert --version 2>&1)" = "expert $(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' "$tree/CMakeLists.txt")" ] ||
+    fail "./run did not pass --version to expert"
+
+# Everything else of this build: no tests, the other benchmarks.
+cmake --build "$tree/build" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the build without GoogleTest failed"; }
+for target in factwell glyphron expert factwell_bench soak_factwell; do
+    [ -x "$tree/build/bin/$target" ] || fail "$target was not built"
+done
+for target in factwell_tests glyphron_bench; do
+    [ ! -e "$tree/build/bin/$target" ] || fail "$target was built though its dependency is missing"
+done
+(cd "$tree/build" && ctest -N) | grep -qx "Total Tests: 0" || fail "tests were registered without GoogleTest"
+
+"$tree/run" nothing > /dev/null 2>&1
+[ $? -eq 2 ] || fail "./run of an unknown program did not end with status 2"
+echo "./run: all checks passed"
