@@ -137,29 +137,63 @@ bool input_file::at_text_end() {
     return b < 0 || b == 26;
 }
 
+namespace {
+
+// The reading rules as a scan over pieces of a line: a CR ends the line
+// unless it stands right behind a line feed that stays in the line (every
+// line feed the line holds is one that did not follow a line-ending CR);
+// NUL bytes are dropped; a byte 26 ends the text.
+struct line_scan {
+    enum class stop { more, line_end, text_end };
+    std::size_t kept = 0;
+    bool after_line_feed = false;
+
+    // Where the piece [begin, end) stops the line, and why; `keep` is given
+    // each run of bytes that stays in the line.
+    template <class Keep>
+    stop feed(const char*& begin, const char* end, Keep keep) {
+        while (begin != end) {
+            const char* run = begin;
+            while (begin != end && *begin != '\r' && *begin != '\0' && *begin != 26) ++begin;
+            if (begin != run) {
+                keep(run, begin);
+                kept += std::size_t(begin - run);
+                after_line_feed = begin[-1] == '\n';
+            }
+            if (begin == end) break;
+            if (*begin == 26) return stop::text_end;
+            if (*begin == '\r' && !after_line_feed) return stop::line_end;
+            if (*begin == '\r') {
+                keep(begin, begin + 1);
+                ++kept;
+                after_line_feed = false;
+            }
+            ++begin;
+        }
+        return stop::more;
+    }
+};
+
+}  // namespace
+
 std::string input_file::read_text_line() {
     std::string line;
+    line_scan scan;
+    const auto keep = [&line](const char* from, const char* to) { line.append(from, to); };
     for (;;) {
         if (position_ >= buffer_.size() && !fill()) return line;
-        // Take the run of ordinary bytes at once.
         const char* begin = buffer_.data() + position_;
-        const char* end = buffer_.data() + buffer_.size();
-        const char* stop = begin;
-        while (stop != end && *stop != '\r' && *stop != '\0' && *stop != 26) ++stop;
-        line.append(begin, stop);
-        position_ += std::size_t(stop - begin);
-        if (stop == end) continue;
-        if (*stop == '\0') {
-            ++position_;
-            continue;
-        }
-        if (*stop == 26) {
+        const line_scan::stop stop = scan.feed(begin, buffer_.data() + buffer_.size(), keep);
+        position_ = std::size_t(begin - buffer_.data());
+        if (stop == line_scan::stop::text_end) {
             text_ended_ = true;
             return line;
         }
-        ++position_;  // the CR
-        if (peek() == '\n') ++position_;
-        return line;
+        if (stop == line_scan::stop::line_end) {
+            ++position_;  // the CR
+            if (peek() == '\n') ++position_;
+            return line;
+        }
     }
 }
 

@@ -31,9 +31,9 @@ public:
     std::optional<std::uint8_t> read_byte();
 
     // Text, by the fact-file rules: a CR ends a line and a LF right after it
-    // is skipped; a lone LF stays in the line; NUL bytes are dropped; the file
-    // ends at its physical end or at the first byte 26; a last line without a
-    // line end is read too.
+    // is skipped; a lone LF stays in the line, and so does a CR right behind
+    // it; NUL bytes are dropped; the file ends at its physical end or at the
+    // first byte 26; a last line without a line end is read too.
     bool at_text_end();
     std::string read_text_line();
 

@@ -58,7 +58,11 @@ TEST_F(TextFiles, ReadingRules) {
         {"ONE\r\nLAST", {"ONE", "LAST"}},
         {"\r\n\r\n", {"", ""}},
         {"A\nB\nC\n", {"A\nB\nC\n"}},          // lone line feeds stay in the line
-        {"A\n\rB", {"A\n", "B"}},              // CR after a lone LF ends the line
+        {"x\n\ry\r\n", {"x\n\ry"}},            // a CR right behind a lone LF stays too
+        {"A\n\r\rB", {"A\n\r", "B"}},          // the next CR ends the line
+        {"A\r\n\rB", {"A", "", "B"}},           // the LF of a line end keeps no CR
+        {"A\r\n\n\rB", {"A", "\n\rB"}},        // ... but a LF behind it is a lone one
+        {std::string("A\n\0\rB", 5), {"A\n\rB"}},  // a dropped NUL stands between nothing
         {"A\rB\r", {"A", "B"}},                // lone CRs end lines
         {"A\r\r\nB", {"A", "", "B"}},
         {std::string("N\0U\0L\r\n", 7), {"NUL"}},

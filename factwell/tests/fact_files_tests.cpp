@@ -125,7 +125,7 @@ TEST_F(fact_files, load_reads_lines_by_the_fact_file_rules) {
         {"a\r\n\r\nb", {"A", "", "B"}},
         {"one\ntwo\nthree\n", {"ONE\nTWO\nTHREE\n"}},
         {"a\rb\r", {"A", "B"}},
-        {"a\n\rb\r\n", {"A\n", "B"}},
+        {"x\n\ry\r\n", {"X\n\rY"}},
         {std::string("n\0u\0l\r\n", 7), {"NUL"}},
         {"kept\r\n\x1aignored\r\n", {"KEPT"}},
         {"x  y . \r\n", {"X  Y . "}},
