@@ -76,6 +76,7 @@ void input_file::close() {
     fd_ = -1;
     buffer_.clear();
     position_ = 0;
+    offset_ = 0;
     physical_end_ = text_ended_ = false;
 }
 
@@ -115,6 +116,7 @@ bool input_file::fill() {
         return false;
     }
     buffer_.resize(old + std::size_t(n));
+    offset_ += n;
     return true;
 }
 
@@ -174,10 +176,34 @@ struct line_scan {
     }
 };
 
+void keep_nothing(const char*, const char*) {}
+
 }  // namespace
+
+// How many bytes the next line keeps, found before it is read, so that the
+// line is read into a string of exactly its size: a line as long as the file
+// then needs no more memory than it holds.
+std::size_t input_file::measure_line() {
+    line_scan scan;
+    const char* begin = buffer_.data() + position_;
+    if (scan.feed(begin, buffer_.data() + buffer_.size(), keep_nothing) != line_scan::stop::more || physical_end_)
+        return scan.kept;
+    std::string block(block_size, '\0');
+    for (off_t at = off_t(offset_);;) {
+        ssize_t n;
+        do {
+            n = ::pread(fd_, block.data(), block.size(), at);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) return scan.kept;
+        const char* piece = block.data();
+        if (scan.feed(piece, piece + n, keep_nothing) != line_scan::stop::more) return scan.kept;
+        at += n;
+    }
+}
 
 std::string input_file::read_text_line() {
     std::string line;
+    line.reserve(measure_line());
     line_scan scan;
     const auto keep = [&line](const char* from, const char* to) { line.append(from, to); };
     for (;;) {

@@ -33,7 +33,8 @@ public:
     // Text, by the fact-file rules: a CR ends a line and a LF right after it
     // is skipped; a lone LF stays in the line, and so does a CR right behind
     // it; NUL bytes are dropped; the file ends at its physical end or at the
-    // first byte 26; a last line without a line end is read too.
+    // first byte 26; a last line without a line end is read too. A line needs
+    // no more memory than the bytes it keeps.
     bool at_text_end();
     std::string read_text_line();
 
@@ -43,9 +44,11 @@ public:
 private:
     int peek();  // next byte or -1
     bool fill();
+    std::size_t measure_line();
     int fd_ = -1;
     std::string buffer_;
     std::size_t position_ = 0;
+    std::int64_t offset_ = 0;  // of the byte behind the buffer
     bool physical_end_ = false;
     bool text_ended_ = false;  // a byte 26 was met
     std::string error_;

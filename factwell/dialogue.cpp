@@ -45,10 +45,14 @@ bool is_stripped_mark(char c) { return c == '?' || c == '.' || c == ' ' || c == 
 
 }  // namespace
 
+void make_upper_case(std::string& text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
 std::string upper_case(std::string_view text) {
     std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    make_upper_case(upper);
     return upper;
 }
 

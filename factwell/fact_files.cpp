@@ -41,7 +41,8 @@ bool report(const console::status& result) {
 }
 
 // Reads the whole file before anything is stored, so that a failure part way
-// leaves the memory as it was. Lines beyond the free slots are not read.
+// leaves the memory as it was. Lines beyond the free slots are not read. Each
+// line is held once, in a string of its own size, and moved into the memory.
 struct loaded_file {
     std::vector<std::string> lines;
     bool overflowed = false;
@@ -56,7 +57,8 @@ std::optional<loaded_file> read_fact_file(const std::string& name, int free_slot
             loaded.overflowed = true;
             break;
         }
-        loaded.lines.push_back(upper_case(file.read_text_line()));
+        loaded.lines.push_back(file.read_text_line());
+        make_upper_case(loaded.lines.back());
     }
     if (!file.error().empty()) {
         console::write_line(file.error());

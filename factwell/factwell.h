@@ -61,6 +61,7 @@ enum class question_family { what, when_where, how_many, why, how, do_does, be, 
 question_family family_for(const factwell_state& state);
 void route_question(factwell_state& state);
 std::string upper_case(std::string_view text);
+void make_upper_case(std::string& text);  // in place: a loaded line is never copied
 // The text after the first blank, or all of it when it holds none.
 std::string_view after_first_blank(std::string_view text);
 
