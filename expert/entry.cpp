@@ -54,6 +54,7 @@ void enter_objects(expert_state& state) {
             --state.last_object;
             return;
         }
+        state.changed = true;
         if (!enter_attributes(state, object)) {
             console::write_line("Out of memory.");
             return;

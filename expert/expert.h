@@ -64,11 +64,16 @@ struct expert_state {
 
     std::size_t nodes_in_use = 0;
     std::size_t node_budget = attribute_node_budget;
+
+    // Objects were entered since the last save or load, so x asks first.
+    bool changed = false;
 };
 
 // The program entry: a fresh state, then menu cycles until x.
 void run();
 void run_expert(expert_state& state);
+// x: true when the program may end; asks to save a changed knowledge base.
+[[nodiscard]] bool may_leave(expert_state& state);
 
 // Texts and nodes (knowledge_base.cpp).
 // The text of a field: up to its first NUL, or all 80 bytes when it has none.
@@ -106,8 +111,9 @@ void record_rejection(expert_state& state, const text_field& object, const text_
                       std::uint8_t kind);
 void explain(const expert_state& state, const text_field& object);
 
-// expert.dat (knowledge_file.cpp).
-void save_knowledge_base(const expert_state& state);
+// expert.dat (knowledge_file.cpp). The save reports whether the file was
+// written whole; a failure has been told on the screen.
+bool save_knowledge_base(expert_state& state);
 void load_knowledge_base(expert_state& state);
 
 }  // namespace expert

@@ -53,11 +53,11 @@ enum class object_read { whole, no_more, file_ended, out_of_memory };
 
 }  // namespace
 
-void save_knowledge_base(const expert_state& state) {
+bool save_knowledge_base(expert_state& state) {
     console::output_file file;
     if (!file.open(file_name)) {
         console::write_line("cannot open file");
-        return;
+        return false;
     }
     console::write_line("saving knowledgebase");
     const text_field end_of_attributes{};
@@ -70,7 +70,12 @@ void save_knowledge_base(const expert_state& state) {
     }
     file.write_byte(0);
     // The old file stays as it was unless everything reached the disk.
-    if (!file.commit()) console::write_line("cannot write file");
+    if (!file.commit()) {
+        console::write_line("cannot write file");
+        return false;
+    }
+    state.changed = false;
+    return true;
 }
 
 void load_knowledge_base(expert_state& state) {
@@ -96,6 +101,7 @@ void load_knowledge_base(expert_state& state) {
         break;
     }
     state.last_object = std::int16_t(objects_read - 1);
+    state.changed = false;
 }
 
 }  // namespace expert

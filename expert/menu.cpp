@@ -11,17 +11,39 @@ void run() {
     run_expert(*state);
 }
 
+namespace {
+
+// One menu cycle; false when the program ends.
+bool menu_cycle(expert_state& state) {
+    reset_query_state(state);
+    switch (menu_choice()) {
+    case 'e': enter_objects(state); break;
+    case 'q': run_query(state); break;
+    case 's': (void)save_knowledge_base(state); break;
+    case 'l': load_knowledge_base(state); break;
+    default: return !may_leave(state);
+    }
+    return true;
+}
+
+}  // namespace
+
 void run_expert(expert_state& state) {
     for (;;) {
-        reset_query_state(state);
-        switch (menu_choice()) {
-        case 'e': enter_objects(state); break;
-        case 'q': run_query(state); break;
-        case 's': save_knowledge_base(state); break;
-        case 'l': load_knowledge_base(state); break;
-        default: return;  // x: unsaved objects are lost, as the user chose
-        }
+        if (!menu_cycle(state)) return;
     }
+}
+
+bool may_leave(expert_state& state) {
+    while (state.changed) {
+        console::write_text("knowledge base changed since last save. save it? (Y/N): ");
+        const int key = read_folded_key();
+        console::write_line("");
+        if (key == 'n' || key == input_ended) return true;
+        // A save that fails returns to the menu with the objects kept.
+        if (key == 'y') return save_knowledge_base(state);
+    }
+    return true;
 }
 
 int read_folded_key() {

@@ -8,14 +8,14 @@ namespace {
 using entry_test = expert_test;
 
 TEST_F(entry_test, one_e_enters_objects_until_an_empty_name) {
-    const std::string m(menu);
-    EXPECT_EQ(dialogue("e\ndog\nbarks\nhas fur\n\ncat\n\ndog\n \n\n\nx\n"),
+    const std::string m(menu), unsaved(unsaved_question);
+    EXPECT_EQ(dialogue("e\ndog\nbarks\nhas fur\n\ncat\n\ndog\n \n\n\nx\nn\n"),
               m + "e\n"
                   "Object name: dog\nEnter attributes (RETURN to quit)\n: barks\n: has fur\n: \n"
                   "Object name: cat\nEnter attributes (RETURN to quit)\n: \n"
                   "Object name: dog\nEnter attributes (RETURN to quit)\n:  \n: \n"
                   "Object name: \n" +
-                  m + "x\n");
+                  m + "x\n" + unsaved + "n\n");
     ASSERT_EQ(state->last_object, 2);
     EXPECT_EQ(text_of(state->objects[0].name), "dog");
     EXPECT_EQ(attributes_of(0), "barks|has fur");
@@ -52,7 +52,7 @@ TEST_F(entry_test, long_lines_are_cut_and_a_nul_ends_the_text) {
 }
 
 TEST_F(entry_test, end_of_input_ends_the_entry_as_an_empty_line_would) {
-    const std::string m(menu);
+    const std::string m(menu), unsaved(unsaved_question);
     struct {
         const char* input;
         int last_object;
@@ -60,7 +60,8 @@ TEST_F(entry_test, end_of_input_ends_the_entry_as_an_empty_line_would) {
     } cases[] = {
         {"e\n", -1, "e\nObject name: \n" + m + "\n"},
         {"e\ncat\nmeows\n", 0,
-         "e\nObject name: cat\nEnter attributes (RETURN to quit)\n: meows\n: \nObject name: \n" + m + "\n"},
+         "e\nObject name: cat\nEnter attributes (RETURN to quit)\n: meows\n: \nObject name: \n" + m + "\n" +
+             unsaved + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -72,11 +73,12 @@ TEST_F(entry_test, end_of_input_ends_the_entry_as_an_empty_line_would) {
 }
 
 TEST_F(entry_test, a_full_table_refuses_every_further_object) {
-    const std::string m(menu);
+    const std::string m(menu), unsaved(unsaved_question);
     std::string input = "e\n";
     for (int i = 0; i < table_size; ++i) input += "object " + std::to_string(i) + "\nattribute\n\n";
     // The table is full before a 101st name is asked for.
-    EXPECT_TRUE(dialogue(input + "E\nx\n").ends_with(": \nOut of list space.\n" + m + "E\nOut of list space.\n" + m + "x\n"));
+    EXPECT_TRUE(dialogue(input + "E\nx\nn\n")
+                    .ends_with(": \nOut of list space.\n" + m + "E\nOut of list space.\n" + m + "x\n" + unsaved + "n\n"));
     EXPECT_EQ(state->last_object, 99);
     EXPECT_EQ(text_of(state->objects[99].name), "object 99");
 
@@ -93,17 +95,17 @@ TEST_F(entry_test, a_full_table_refuses_every_further_object) {
 }
 
 TEST_F(entry_test, no_storage_for_a_node_ends_the_entry_and_keeps_what_was_typed) {
-    const std::string m(menu);
+    const std::string m(menu), unsaved(unsaved_question);
     struct {
         std::size_t budget;
         const char* input;
         std::string transcript;
         std::string attributes;
     } cases[] = {
-        {0, "e\ncat\nx\n", m + "e\nObject name: cat\nOut of memory.\n" + m + "x\n", ""},
-        {2, "e\ncat\nmeows\npurrs\nx\n",
+        {0, "e\ncat\nx\nn\n", m + "e\nObject name: cat\nOut of memory.\n" + m + "x\n" + unsaved + "n\n", ""},
+        {2, "e\ncat\nmeows\npurrs\nx\nn\n",
          m + "e\nObject name: cat\nEnter attributes (RETURN to quit)\n: meows\n: purrs\nOut of memory.\n" + m +
-             "x\n",
+             "x\n" + unsaved + "n\n",
          "meows|purrs"},
     };
     for (const auto& c : cases) {

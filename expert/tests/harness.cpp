@@ -30,8 +30,9 @@ std::string expert_test::dialogue(std::string_view input) {
     console::session session(dev, {"expert", console::screen_style::line});
     exit_status = console::run_entry([this] { run_expert(*state); });
     // After the end of input each open prompt reads it once, then the menu
-    // ends the run: nothing reads on and on.
-    EXPECT_LE(dev.reads_at_end, 3);
+    // and the question about unsaved objects end the run: nothing reads on
+    // and on.
+    EXPECT_LE(dev.reads_at_end, 4);
     return dev.output;
 }
 

@@ -13,6 +13,7 @@
 namespace expert::testing {
 
 inline constexpr std::string_view menu = "(E)nter, (Q)uery, (S)save, (L)oad, e(X)it\nchoose one: ";
+inline constexpr std::string_view unsaved_question = "knowledge base changed since last save. save it? (Y/N): ";
 
 class expert_test : public ::testing::Test {
 protected:

@@ -46,5 +46,50 @@ TEST_F(menu_test, x_leaves_unsaved_objects_unsaved) {
     EXPECT_FALSE(std::filesystem::exists(std::string(file_name)));
 }
 
+const std::string typed_cat = "e\ncat\nmeows\n\n\n";
+const std::string cat_entered =
+    "e\nObject name: cat\nEnter attributes (RETURN to quit)\n: meows\n: \nObject name: \n";
+
+TEST_F(menu_test, x_asks_to_save_objects_entered_since_the_last_save_or_load) {
+    const std::string m(menu), unsaved(unsaved_question);
+    enum class before { nothing, old_file, directory };
+    struct {
+        const char* what;
+        before there;
+        std::string input;
+        std::string transcript;
+        bool saved;
+    } cases[] = {
+        {"an unchanged base ends at once", before::nothing, "x\n", m + "x\n", false},
+        {"an empty name enters nothing", before::nothing, "e\n\nx\n", m + "e\nObject name: \n" + m + "x\n", false},
+        {"n ends without saving", before::nothing, typed_cat + "x\nn\n", m + cat_entered + m + "x\n" + unsaved + "n\n",
+         false},
+        {"y saves, then ends", before::nothing, typed_cat + "x\nY\n",
+         m + cat_entered + m + "x\n" + unsaved + "Y\nsaving knowledgebase\n", true},
+        {"the end of input answers n", before::nothing, typed_cat + "x\n", m + cat_entered + m + "x\n" + unsaved + "\n",
+         false},
+        {"another key asks again", before::nothing, typed_cat + "x\nq\nN\n",
+         m + cat_entered + m + "x\n" + unsaved + "q\n" + unsaved + "N\n", false},
+        {"after a save nothing is asked", before::nothing, typed_cat + "s\nx\n",
+         m + cat_entered + m + "s\nsaving knowledgebase\n" + m + "x\n", true},
+        {"after a load nothing is asked", before::old_file, typed_cat + "l\nx\n",
+         m + cat_entered + m + "l\nloading knowledgebase\n" + m + "x\n", false},
+        {"a load that cannot open keeps the question", before::nothing, typed_cat + "l\nx\nn\n",
+         m + cat_entered + m + "l\ncannot open file\n" + m + "x\n" + unsaved + "n\n", false},
+        {"a failed save returns to the menu", before::directory, typed_cat + "x\ny\nx\nn\n",
+         m + cat_entered + m + "x\n" + unsaved + "y\ncannot open file\n" + m + "x\n" + unsaved + "n\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = std::make_unique<expert_state>();
+        std::filesystem::remove_all(std::string(file_name));
+        if (c.there == before::old_file) write_file(std::string(1, '\0'));
+        if (c.there == before::directory) std::filesystem::create_directory(std::string(file_name));
+        EXPECT_EQ(dialogue(c.input), c.transcript);
+        EXPECT_EQ(exit_status, 0);
+        EXPECT_EQ(std::filesystem::is_regular_file(std::string(file_name)) && read_file().size() == 241, c.saved);
+    }
+}
+
 }  // namespace
 }  // namespace expert::testing
