@@ -26,7 +26,13 @@ bool enter_attributes(expert_state& state, object_entry& object) {
     if (!current) return false;
     console::write_line("Enter attributes (RETURN to quit)");
     for (;;) {
-        const std::string line = read_text(": ");
+        std::string line;
+        try {
+            line = read_text(": ");
+        } catch (...) {
+            drop_node(state, std::move(current));  // keeps the count of nodes true
+            throw;
+        }
         if (line.empty()) {
             drop_node(state, std::move(current));
             return true;
@@ -48,7 +54,13 @@ void enter_objects(expert_state& state) {
             return;
         }
         object_entry& object = state.objects[std::size_t(slot)];
-        const std::string name = read_text("Object name: ");
+        std::string name;
+        try {
+            name = read_text("Object name: ");
+        } catch (...) {
+            --state.last_object;  // no object without a name
+            throw;
+        }
         put_text(object.name, name);
         if (name.empty()) {
             --state.last_object;

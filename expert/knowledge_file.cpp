@@ -2,6 +2,7 @@
 // all-zero record, all 80 bytes as the fields hold them; one zero byte ends
 // the file. The load trusts nothing in the file: it stops where the file
 // ends and keeps only objects it read whole.
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -85,21 +86,33 @@ void load_knowledge_base(expert_state& state) {
         return;
     }
     console::write_line("loading knowledgebase");
-    release_attribute_lists(state);
+    // The file is read into a table of its own, under a node budget of its
+    // own, so that running out of storage leaves the knowledge base as it was.
+    auto loaded = std::make_unique<expert_state>();
+    loaded->node_budget = state.node_budget;
     int objects_read = 0;
     while (objects_read < table_size) {
-        object_entry& object = state.objects[std::size_t(objects_read)];
-        const object_read result = read_object(state, file, object);
+        object_entry& object = loaded->objects[std::size_t(objects_read)];
+        const object_read result = read_object(*loaded, file, object);
         if (result == object_read::whole) {
             ++objects_read;
             continue;
         }
+        if (result == object_read::out_of_memory) return;
         // An object cut short is not kept, so every object in the table is
         // one the file held whole.
-        release_list(state, object.attributes);
+        release_list(*loaded, object.attributes);
         if (result == object_read::file_ended) console::write_line("file ended early");
         break;
     }
+    release_attribute_lists(state);
+    for (int i = 0; i < objects_read; ++i) {
+        object_entry& object = state.objects[std::size_t(i)];
+        object.name = loaded->objects[std::size_t(i)].name;
+        object.attributes = std::move(loaded->objects[std::size_t(i)].attributes);
+    }
+    state.nodes_in_use += loaded->nodes_in_use;
+    loaded->nodes_in_use = 0;
     state.last_object = std::int16_t(objects_read - 1);
     state.changed = false;
 }

@@ -1,5 +1,8 @@
 // The menu loop that drives the program, and the key reading it shares with
 // the query's questions.
+#include <exception>
+#include <new>
+
 #include "console/console.h"
 #include "expert.h"
 
@@ -8,7 +11,14 @@ namespace expert {
 void run() {
     // Large (the table and its rejections), so not on the stack.
     auto state = std::make_unique<expert_state>();
-    run_expert(*state);
+    try {
+        run_expert(*state);
+    } catch (const std::exception&) {
+        // An unforeseen failure ends the program, but not before the
+        // knowledge base could be saved.
+        (void)may_leave(*state);
+        throw;
+    }
 }
 
 namespace {
@@ -30,7 +40,14 @@ bool menu_cycle(expert_state& state) {
 
 void run_expert(expert_state& state) {
     for (;;) {
-        if (!menu_cycle(state)) return;
+        // Memory running out ends the command, never the program: the
+        // knowledge base is kept and can still be saved.
+        try {
+            if (!menu_cycle(state)) return;
+        } catch (const std::bad_alloc&) {
+            if (console::screen().cursor_column != 1) console::write_line("");
+            console::write_line("Out of memory");
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The dialogue loop: the command summary, the ">>> " prompt, the normal form
 // of a typed line, and the routing of questions, commands and statements.
 #include <array>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -152,23 +154,46 @@ void handle_sentence(factwell_state& state) {
         store_statement(state);
 }
 
+namespace {
+
+void dialogue_step(factwell_state& state) {
+    std::optional<std::string> line = console::input_line(">>> ");
+    if (!line) {
+        // The end of input ends the run as an exit word would.
+        leave_program(state);
+    }
+    if (line->empty()) return;
+    normalise_line(state, *line);
+    handle_sentence(state);
+}
+
+}  // namespace
+
 void dialogue_loop(factwell_state& state) {
     for (;;) {
-        std::optional<std::string> line = console::input_line(">>> ");
-        if (!line) {
-            // The end of input ends the run as an exit word would.
-            leave_program(state);
+        // Memory running out ends the line's command, never the program:
+        // every command stores only once it has all it needs, so the memory
+        // is as it was and can still be saved.
+        try {
+            dialogue_step(state);
+        } catch (const std::bad_alloc&) {
+            if (console::screen().cursor_column != 1) console::write_line("");
+            console::write_line("Out of memory");
         }
-        if (line->empty()) continue;
-        normalise_line(state, *line);
-        handle_sentence(state);
     }
 }
 
 void run() {
     factwell_state state;
     show_command_summary();
-    dialogue_loop(state);
+    try {
+        dialogue_loop(state);
+    } catch (const std::exception&) {
+        // An unforeseen failure ends the program, but not before the memory
+        // could be saved.
+        offer_save(state);
+        throw;
+    }
 }
 
 }  // namespace factwell

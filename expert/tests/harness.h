@@ -31,6 +31,9 @@ protected:
 
     std::unique_ptr<expert_state> state = std::make_unique<expert_state>();
     int exit_status = -1;
+    // The read of this number (0 the first, lines and keys alike) throws
+    // std::bad_alloc, as running out of memory there would.
+    int out_of_memory_at_read = -1;
 
 private:
     std::string old_directory_, directory_;

@@ -137,30 +137,32 @@ TEST_F(file_test, a_file_that_ends_early_keeps_the_whole_objects) {
     }
 }
 
-TEST_F(file_test, a_load_without_storage_keeps_the_objects_read_whole) {
+TEST_F(file_test, a_load_without_storage_keeps_the_knowledge_base) {
     const std::string bytes = record("dog", '\0') + record("barks", ' ') + end_record() + record("cat", '\0') +
                               record("meows", ' ') + record("purrs", ' ') + end_record() + end_byte;
     struct {
         std::size_t budget;
         std::string message;
         int last_object;
+        std::string first_attributes;
         std::size_t nodes;
     } cases[] = {
-        {0, "Out of memory\n", -1, 0},
-        {1, "Out of memory\n", 0, 1},
-        {2, "out of memory\n", 0, 1},
-        {3, "", 1, 3},
+        {0, "Out of memory\n", 0, "kept|also kept", 2},
+        {1, "Out of memory\n", 0, "kept|also kept", 2},
+        {2, "out of memory\n", 0, "kept|also kept", 2},
+        {3, "", 1, "barks", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.budget);
         state = std::make_unique<expert_state>();
-        state->node_budget = c.budget;
+        add_object("old", {"kept", "also kept"});
+        state->changed = true;
+        state->node_budget = c.budget;  // for the load's own table
         write_file(bytes);
-        EXPECT_EQ(dialogue("l\nx\n"), std::string(menu) + "l\n" + loaded + c.message + std::string(menu) + "x\n");
+        const std::string after_load = c.message.empty() ? "x\n" : "x\n" + std::string(unsaved_question) + "n\n";
+        EXPECT_EQ(dialogue("l\nx\nn\n"), std::string(menu) + "l\n" + loaded + c.message + std::string(menu) + after_load);
         EXPECT_EQ(state->last_object, c.last_object);
-        if (c.last_object >= 0) {
-            EXPECT_EQ(attributes_of(0), "barks");
-        }
+        EXPECT_EQ(attributes_of(0), c.first_attributes);
         EXPECT_EQ(state->nodes_in_use, c.nodes);
     }
 }

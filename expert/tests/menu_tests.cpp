@@ -91,5 +91,45 @@ TEST_F(menu_test, x_asks_to_save_objects_entered_since_the_last_save_or_load) {
     }
 }
 
+TEST_F(menu_test, running_out_of_memory_ends_the_command_and_keeps_the_base) {
+    const std::string m(menu), unsaved(unsaved_question);
+    const std::string no_memory = "\nOut of memory\n";
+    struct {
+        const char* what;
+        int at_read;
+        std::string input;
+        std::string transcript;
+        int last_object;
+        std::size_t nodes;
+    } cases[] = {
+        {"at a name", 4, "e\ncat\nmeows\n\nx\nn\n",
+         m + "e\nObject name: cat\nEnter attributes (RETURN to quit)\n: meows\n: \nObject name: " + no_memory + m +
+             "x\n" + unsaved + "n\n",
+         0, 1},
+        {"at an attribute", 3, "e\ncat\nmeows\nx\nn\n",
+         m + "e\nObject name: cat\nEnter attributes (RETURN to quit)\n: meows\n: " + no_memory + m + "x\n" + unsaved +
+             "n\n",
+         0, 1},
+        {"at the question about saving", 6, typed_cat + "x\nx\nn\n",
+         m + cat_entered + m + "x\n" + unsaved + no_memory + m + "x\n" + unsaved + "n\n", 0, 1},
+        {"in a query", 6, typed_cat + "q\nq\ny\n\nx\nn\n",
+         m + cat_entered + m + "q\nis/does/has it meows? " + no_memory + m +
+             "q\nis/does/has it meows? y\ncat fits current description\ncontinue? (Y/N): \nNo (more) object(s) found\n" +
+             m + "x\n" + unsaved + "n\n",
+         0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = std::make_unique<expert_state>();
+        out_of_memory_at_read = c.at_read;
+        EXPECT_EQ(dialogue(c.input), c.transcript);
+        EXPECT_EQ(exit_status, 0);
+        EXPECT_EQ(state->last_object, c.last_object);
+        EXPECT_EQ(attributes_of(0), "meows");
+        // The count of nodes stays true: the next menu cycle left only the base's.
+        EXPECT_EQ(state->nodes_in_use, c.nodes);
+    }
+}
+
 }  // namespace
 }  // namespace expert::testing

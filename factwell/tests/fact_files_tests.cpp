@@ -1,9 +1,12 @@
 // Fact files: SAVE and LOAD, the bytes on disk, damaged files, failures that
 // leave memory and files as they were, and the guard in its three callers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +192,76 @@ TEST_F(fact_files, load_stops_at_a_full_memory_and_says_so) {
     lines written = lines_of(run.output);
     EXPECT_EQ(lines(written.end() - 3, written.end() - 1),
               (lines{"DATA FILE FULL. NO MORE DATA ACCEPTED.", "DATA OBTAINED."}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Runs `body` in a child process whose address space may grow by `room`
+// bytes beyond what it holds now; returns what the body returned.
+template <class Body>
+std::string in_limited_memory(std::size_t room, Body body) {
+    int results[2];
+    if (pipe(results) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(results[0]);
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = rlim_t(pages * std::size_t(sysconf(_SC_PAGESIZE)) + room);
+        const rlimit address_space{limit, limit};
+        std::string result = setrlimit(RLIMIT_AS, &address_space) == 0 ? body() : "no limit";
+        (void)!write(results[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(results[1]);
+    std::string result;
+    char block[4096];
+    for (ssize_t n; (n = read(results[0], block, sizeof block)) > 0;) result.append(block, std::size_t(n));
+    close(results[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+}
+
+TEST_F(fact_files, a_load_needs_no_more_memory_than_it_stores) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory takes no address space limit";
+#endif
+    // One line without a line end, of a size that a string grown by doubling
+    // would overshoot.
+    constexpr std::size_t size = (48u << 20) + 1;
+    {
+        std::ofstream big("BIG", std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (std::size_t written = 0; written < size; written += block.size())
+            big.write(block.data(), std::streamsize(std::min(block.size(), size - written)));
+    }
+    const std::string asked = ">>> LOAD\nMEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? N\nNAME OF FILE ? BIG\n";
+    const std::string leaving = ">>> EXIT\n" + guard_question + "N\n";
+    struct {
+        std::size_t room;
+        std::string transcript;
+        int memory_count;
+    } cases[] = {
+        {size + (16u << 20), asked + "DATA OBTAINED.\n" + leaving, 2},
+        {size / 2, asked + "Out of memory\n" + leaving, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        const std::string result = in_limited_memory(c.room, [] {
+            testing::dialogue_result run = run_modified({"KEPT"}, "LOAD\nN\nBIG\nEXIT\nN\n");
+            const std::size_t last = sentence_at(run.state, run.state.memory_count - 1).size();
+            return run.output + std::to_string(run.state.memory_count) + " " + std::to_string(last);
+        });
+        const std::size_t last = c.memory_count == 2 ? size : 4;
+        EXPECT_EQ(result, c.transcript + std::to_string(c.memory_count) + " " + std::to_string(last));
+    }
 }
 
 TEST_F(fact_files, guard_at_exit_saves_under_the_name_typed_then_ends) {
