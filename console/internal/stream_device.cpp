@@ -14,7 +14,7 @@ namespace console {
 
 stream_device::stream_device(int input_fd, int output_fd) : in_(input_fd), out_(output_fd) {}
 
-stream_device::~stream_device() { flush(true); }
+stream_device::~stream_device() { (void)write_out(); }
 
 void stream_device::text_written(std::string_view text) {
     output_ += encode_for_output(text);
@@ -26,11 +26,18 @@ void stream_device::line_ended() {
     if (output_.size() > 64 * 1024) flush(false);
 }
 
-// A reader that went away (a closed pipe) takes nothing more; the program
-// goes on to its own end.
-void stream_device::flush(bool) {
-    if (!output_broken_ && !write_all(out_, output_)) output_broken_ = true;
+bool stream_device::write_out() {
+    const bool written = output_broken_ || write_all(out_, output_);
     output_.clear();
+    if (!written) output_broken_ = true;
+    return written;
+}
+
+// Output that can no longer be written (a pipe whose reader went away) ends
+// the program at once: the rest of its input, a SAVE among it, must not run
+// unseen.
+void stream_device::flush(bool) {
+    if (!write_out()) throw program_end{1};
 }
 
 bool stream_device::input_ready(double timeout_seconds) {

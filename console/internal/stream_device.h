@@ -15,7 +15,7 @@ public:
     void text_written(std::string_view text) override;
     void line_ended() override;
     void flush(bool before_wait) override;
-    void end() override { flush(true); }
+    void end() override { (void)write_out(); }
 
 protected:
     bool input_ready(double timeout_seconds) override;
@@ -23,6 +23,7 @@ protected:
     std::string line_text(std::string bytes) override;
 
 private:
+    bool write_out();  // false when the output took nothing, now or before
     int in_, out_;
     bool output_broken_ = false;
     std::string output_;
