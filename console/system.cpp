@@ -2,12 +2,14 @@
 // printer (the POSIX `lp` command) and the command interpreter (/bin/sh).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -38,12 +40,39 @@ bool executable_on_path(const char* program) {
     }
 }
 
+// What the program ignores for itself (SIGPIPE, SIGXFSZ) a command it runs
+// gets as usual.
+void restore_default_signals() {
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+}
+
 int wait_for_child(pid_t child) {
     int wstatus = 0;
     while (waitpid(child, &wstatus, 0) < 0) {
         if (errno != EINTR) return -1;
     }
     return wstatus;
+}
+
+// A file of the job's bytes, read from its start: memory-backed where the
+// system has that, else an unlinked temporary file. -1 on failure.
+int job_file(const std::string& job) {
+    int fd = -1;
+#ifdef __linux__
+    fd = memfd_create("print job", MFD_CLOEXEC);
+#endif
+    if (fd < 0) {
+        FILE* file = std::tmpfile();
+        fd = file ? fcntl(fileno(file), F_DUPFD_CLOEXEC, 0) : -1;
+        if (file) std::fclose(file);
+    }
+    if (fd < 0) return -1;
+    if (!write_all(fd, job) || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -69,39 +98,39 @@ status device::printer_ready() {
     return status::success();
 }
 
-// One job for `lp`.
+// One job for `lp`. lp reads the job from a file, not a pipe: the offset it
+// leaves shows whether it took the whole job, and no write can wait on an lp
+// that stopped reading.
 status device::print_job(const std::vector<std::string>& lines) {
     if (status ready = printer_ready(); !ready) return ready;
     std::string job;
     for (const auto& line : lines) job += encode_for_output(line) + "\n";
 
-    int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return status::failed("Device fault");
+    const int job_fd = job_file(job);
+    if (job_fd < 0) return status::failed("Device fault");
     const pid_t child = fork();
     if (child < 0) {
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
+        close(job_fd);
         return status::failed("Device fault");
     }
     if (child == 0) {
         const int null_fd = open("/dev/null", O_WRONLY);
-        dup2(pipe_fds[0], 0);
+        dup2(job_fd, 0);
         if (null_fd >= 0) {
             dup2(null_fd, 1);
             dup2(null_fd, 2);
         }
+        restore_default_signals();
         execlp("lp", "lp", static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(pipe_fds[0]);
-    struct sigaction ignore{}, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &old);
-    (void)write_all(pipe_fds[1], job);
-    close(pipe_fds[1]);
-    sigaction(SIGPIPE, &old, nullptr);
     const int wstatus = wait_for_child(child);
-    if (wstatus < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return status::failed("Device fault");
+    const off_t taken = lseek(job_fd, 0, SEEK_CUR);
+    close(job_fd);
+    // Ended by a signal, failed, or stopped reading before the end: the job
+    // did not reach the printer whole.
+    if (wstatus < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0 || taken != off_t(job.size()))
+        return status::failed("Device fault");
     return status::success();
 }
 
@@ -126,6 +155,7 @@ status device::run_command(std::string_view command_line) {
     if (child < 0) return status::failed(errno == ENOMEM || errno == EAGAIN ? "Out of memory" : "Illegal function call");
     if (child == 0) {
         setenv("PATH", path.c_str(), 1);
+        restore_default_signals();
         execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
