@@ -16,8 +16,10 @@ namespace console {
 bool stdout_is_terminal() { return isatty(1) == 1; }
 
 int run_program(const program_info& info, const std::function<void()>& entry) {
-    // A closed output pipe is told by write(), not by a signal.
+    // A closed output pipe is told by write(), not by a signal; so is a file
+    // that reaches the size limit (EFBIG, a full disk to the programs).
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     int exit_status = 0;
     int signal_to_raise = 0;
     {
