@@ -345,7 +345,9 @@ bool using_fma = false;
 // Cloned for AVX2 and for any x86-64, chosen when the program is loaded. The
 // clones are of a function of this file alone: clang (14) drops the clones
 // of a function declared before without them, and builds it for AVX2 only.
+#if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
+#endif
 static void train_pattern_cloned(network_state& net, int p) {
     const level_table& table = levels();
     const int16_t* in = net.pattern_inputs[p];
