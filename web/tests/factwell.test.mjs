@@ -1,0 +1,145 @@
+// factwell in the page: a dialogue typed as keys, the line editor's keys,
+// fact files that outlive a reload and move in and out of the page, the
+// printer.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import * as h from './harness.mjs';
+
+const browser = h.browser_fixture();
+let page;
+
+async function fresh_factwell() {
+  page = await h.open_program(browser.context, browser.server, 'factwell');
+  await h.shows(page, 'FACTWELL COMMAND SUMMARY');
+  return page;
+}
+
+// The screen's lines from the last one that reads `first`.
+async function rows_from(first) {
+  const rows = await h.screen_lines(page);
+  const at = rows.lastIndexOf(first);
+  assert.notEqual(at, -1, `no row "${first}" on the screen:\n${rows.join('\n')}`);
+  return rows.slice(at);
+}
+
+test('a dialogue typed as keys is answered on the screen', async () => {
+  await fresh_factwell();
+  for (const line of ['john is tall.', 'MARY OWNS A RED CAR.', 'THE CAT SLEEPS IN THE GARDEN.',
+    'WHO IS TALL?', 'WHAT DOES MARY OWN?', 'WHERE DOES THE CAT SLEEP?', 'WHY IS THE SKY BLUE?']) {
+    await h.type_line(page, line);
+  }
+  const rows = await rows_from('>>> john is tall.');
+  assert.deepEqual(rows.slice(0, 13), [
+    '>>> john is tall.', 'DATA ACCEPTED.',
+    '>>> MARY OWNS A RED CAR.', 'DATA ACCEPTED.',
+    '>>> THE CAT SLEEPS IN THE GARDEN.', 'DATA ACCEPTED.',
+    '>>> WHO IS TALL?', 'JOHN IS TALL',
+    '>>> WHAT DOES MARY OWN?', 'MARY OWNS A RED CAR',
+    '>>> WHERE DOES THE CAT SLEEP?', 'THE CAT SLEEPS IN THE GARDEN',
+    '>>> WHY IS THE SKY BLUE?',
+  ]);
+  await h.screenshot(page, 'factwell');
+});
+
+// Each case: keys after the prompt, then the line that was accepted.
+const editing = [
+  { keys: ['type:IS TALL.', 'Home', 'type:JOHN ', 'End', 'Enter'], line: 'JOHN IS TALL.' },
+  { keys: ['type:JOHN IS TALLL.', 'ArrowLeft', 'Backspace', 'Enter'], line: 'JOHN IS TALL.' },
+  { keys: ['type:JJOHN IS TALL.', 'Home', 'Delete', 'Enter'], line: 'JOHN IS TALL.' },
+  { keys: ['type:WRONG WORDS', 'Control+U', 'type:JOHN IS TALL.', 'Enter'], line: 'JOHN IS TALL.' },
+  { keys: ['type:JOHN IS TALL. AND MORE', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft',
+    'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Control+K', 'Enter'], line: 'JOHN IS TALL.' },
+  { keys: ['type:JOHN IS TALL.', 'Enter', 'ArrowUp', 'Backspace', 'type:?', 'Enter'], line: 'JOHN IS TALL?' },
+  { keys: ['type:NOT THIS', 'Control+C', 'type:JOHN IS TALL.', 'Enter'], line: 'JOHN IS TALL.', shown: '>>> NOT THIS^C' },
+];
+
+test('the line editor keys work in the page', async () => {
+  for (const { keys, line, shown } of editing) {
+    await fresh_factwell();
+    for (const k of keys) {
+      if (k.startsWith('type:')) await page.keyboard.type(k.slice(5));
+      else await page.keyboard.press(k);
+    }
+    await h.waiting(page);
+    const rows = await h.screen_lines(page);
+    assert.ok(rows.includes(`>>> ${line}`), `${keys.join(' ')}: no ">>> ${line}" in\n${rows.join('\n')}`);
+    if (shown) assert.ok(rows.includes(shown), `${keys.join(' ')}: no "${shown}"`);
+  }
+});
+
+test('a saved fact file outlives a reload and loads again', async () => {
+  await fresh_factwell();
+  await h.type_line(page, 'JOHN IS TALL.');
+  await h.type_line(page, 'MARY OWNS A RED CAR.');
+  await h.type_line(page, 'SAVE PEOPLE');
+  await page.reload();
+  await h.waiting(page);
+  await h.shows(page, 'FACTWELL COMMAND SUMMARY');
+  await h.type_line(page, 'LOAD');
+  await h.type_line(page, 'PEOPLE');
+  await h.type_line(page, 'WHO IS TALL?');
+  assert.deepEqual(await rows_from('>>> LOAD'),
+    ['>>> LOAD', 'NAME OF FILE ? PEOPLE', 'DATA OBTAINED.', '>>> WHO IS TALL?', 'JOHN IS TALL', '>>>']);
+});
+
+test('file failures are told in the same one line as on Unix', async () => {
+  await fresh_factwell();
+  await h.type_line(page, 'JOHN IS TALL.');
+  for (const [command, name, message] of [
+    ['LOAD', 'NOSUCH', 'File not found'],
+    ['LOAD', 'NODIR/FACTS', 'Path not found'],
+    ['SAVE', 'NODIR/FACTS', 'Path not found'],
+  ]) {
+    await h.type_line(page, command);
+    if (command === 'LOAD') await h.press(page, 'n');  // keep the memory
+    await h.type_line(page, name);
+    const rows = await h.screen_lines(page);
+    assert.equal(rows.at(-2), message, `${command} ${name}:\n${rows.join('\n')}`);
+  }
+  await h.type_line(page, 'WHO IS TALL?');
+  await h.shows(page, 'JOHN IS TALL\n>>>');
+});
+
+test('a file uploaded into the page loads, and a saved one downloads with its bytes', async () => {
+  await fresh_factwell();
+  await page.locator('#files summary').click();
+  await page.locator('#upload').setInputFiles({
+    name: 'ANIMALS', mimeType: 'text/plain', buffer: Buffer.from('THE CAT MEOWS\r\nTHE DOG BARKS\r\n'),
+  });
+  await page.locator('#file-list li', { hasText: 'ANIMALS' }).waitFor();
+  await page.locator('#screen').focus();
+  await h.type_line(page, 'LOAD');
+  await h.type_line(page, 'ANIMALS');
+  await h.type_line(page, 'WHAT DOES THE DOG DO?');
+  await h.shows(page, 'THE DOG BARKS\n>>>');
+
+  await h.type_line(page, 'THE COW MOOS.');
+  await h.type_line(page, 'SAVE FARM');
+  const row = page.locator('#file-list li', { hasText: 'FARM' });
+  await row.waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), row.locator('button').click()]);
+  assert.equal(download.suggestedFilename(), 'FARM');
+  assert.equal(String(await readFile(await download.path())), 'THE CAT MEOWS\r\nTHE DOG BARKS\r\nTHE COW MOOS\r\n');
+});
+
+test('a LIST with a hard copy opens one printable page', async () => {
+  await fresh_factwell();
+  await h.type_line(page, 'JOHN IS TALL.');
+  await h.type_line(page, 'MARY IS SMALL.');
+  await h.type_line(page, 'LIST');
+  const [sheet] = await Promise.all([browser.context.waitForEvent('page'), h.press(page, 'y')]);
+  await sheet.locator('pre').waitFor();
+  assert.equal(await sheet.locator('pre').textContent(), 'JOHN IS TALL\nMARY IS SMALL\n');
+  await sheet.close();
+  await h.shows(page, 'MARY IS SMALL\n>>>');
+});
+
+test('EXIT returns to the chooser', async () => {
+  await fresh_factwell();
+  await page.keyboard.type('EXIT');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'chooser');
+  assert.equal(new URL(page.url()).hash, '');
+  assert.deepEqual(page.script_errors, []);
+});
