@@ -10,6 +10,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -24,8 +25,8 @@
 
 extern "C" {
 void browser_open(const std::uint32_t* glyphs, std::int32_t* keys_waiting);
-// Row 0 hides the cursor.
-void browser_present(const std::uint8_t* cells, int cursor_row, int cursor_column);
+// Row 0 hides the cursor; the border is a colour 0-15.
+void browser_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int border);
 int browser_take_key();  // -1: none
 // Suspends until a key is waiting (1) or the milliseconds (>= 0) have passed (0).
 int browser_wait(double milliseconds);
@@ -87,7 +88,7 @@ void browser_device::present(const screen_model& m) {
     const bool cursor_shown = style_ == screen_style::line;
     // A pending wrap shows the cursor in the last column.
     browser_present(&m.cells[0][0].character, cursor_shown ? m.cursor_row : 0,
-                    std::min(m.cursor_column, screen_columns));
+                    std::min(m.cursor_column, screen_columns), m.border);
     last_frame_ = emscripten_get_now();
 }
 

@@ -6,8 +6,8 @@ mergeInto(LibraryManager.library, {
   browser_open: function (glyphs, keys_waiting) {
     Module['browser'].open(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256), keys_waiting);
   },
-  browser_present: function (cells, cursor_row, cursor_column) {
-    Module['browser'].present(HEAPU8.subarray(cells, cells + 4000), cursor_row, cursor_column);
+  browser_present: function (cells, cursor_row, cursor_column, border) {
+    Module['browser'].present(HEAPU8.subarray(cells, cells + 4000), cursor_row, cursor_column, border);
   },
   browser_take_key: function () {
     return Module['browser'].take_key();

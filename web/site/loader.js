@@ -29,6 +29,7 @@
     wanted: new Uint8Array(cells * 2),
     glyphs: [],
     cursor: -1, wanted_cursor: -1,
+    border: 0, wanted_border: 0,
     frame_requested: false,
     classes: Array.from({ length: 256 }, (_, a) =>
       `f${a & 15} b${(a >> 4) & 7}` + (a & 128 ? ' k' : '')),
@@ -52,12 +53,14 @@
       for (let i = 0; i < cells; ++i) this.wanted[2 * i + 1] = 0x07;
       this.shown.fill(0xffff);
       this.wanted_cursor = -1;
+      this.wanted_border = 0;
       this.request_frame();
     },
 
     // `bytes`: 2000 (character, attribute) pairs; row 0 hides the cursor.
-    present(bytes, cursor_row, cursor_column) {
+    present(bytes, cursor_row, cursor_column, border) {
       this.wanted.set(bytes);
+      this.wanted_border = border;
       this.wanted_cursor = cursor_row > 0 ? (cursor_row - 1) * columns + (cursor_column - 1) : -1;
       this.request_frame();
     },
@@ -85,6 +88,10 @@
         this.cursor = this.wanted_cursor;
       }
       if (this.cursor >= 0) this.spans[this.cursor].classList.add('cursor');
+      if (this.border !== this.wanted_border) {
+        this.border = this.wanted_border;
+        this.element.style.background = `var(--c${this.border})`;
+      }
     },
 
     text() {
@@ -357,8 +364,8 @@
           this.update_keys_waiting();
           screen.reset();
         },
-        present: (bytes, cursor_row, cursor_column) => {
-          if (current === this) screen.present(bytes, cursor_row, cursor_column);
+        present: (bytes, cursor_row, cursor_column, border) => {
+          if (current === this) screen.present(bytes, cursor_row, cursor_column, border);
         },
         take_key: () => {
           if (!this.live() || this.keys.length === 0) return -1;

@@ -165,7 +165,9 @@ export async function cell_class(page, row, column) {
     document.querySelectorAll('#screen > div')[r - 1].children[c - 1].className.replace(' cursor', ''), [row, column]);
 }
 
+// The program's part of the page: its screen and the tools below it.
 export async function screenshot(page, name) {
   await mkdir(screenshot_dir, { recursive: true });
-  await page.locator('#screen').screenshot({ path: join(screenshot_dir, `${name}.png`) });
+  await page.evaluate(() => window.getSelection().removeAllRanges());
+  await page.locator('#program').screenshot({ path: join(screenshot_dir, `${name}.png`) });
 }
