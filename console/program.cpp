@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/device.h"
+#include "signals.h"
 #include "stream_device.h"
 #include "terminal_device.h"
 
@@ -39,7 +40,7 @@ int run_program(const program_info& info, const std::function<void()>& entry) {
             return 70;
         }
         dev->end();
-        signal_to_raise = termination_signal();
+        signal_to_raise = signals::ending_signal();
     }
     if (signal_to_raise != 0) {
         signal(signal_to_raise, SIG_DFL);

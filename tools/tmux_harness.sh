@@ -9,6 +9,12 @@
 #   tmux_stop           ends the private server (also done at exit)
 #   tmux_new            a fresh server for the next case
 #   tmux_tty            the terminal device of the pane
+#   tmux_shell          a fresh server whose pane runs an interactive bash
+#                       (prompt "$ "), for job control; waits for its prompt
+#   tmux_until CMD...   waits until CMD succeeds (up to about 10 s)
+#   tmux_program_pid    the pid of CMD (the only child of the pane's shell)
+#   tmux_fully_restored true when the terminal is as before CMD: termios,
+#                       cursor shown, normal screen, autowrap on, colours reset
 # TMUX_WIDTH, TMUX_HEIGHT: the size (80x25); TMUX_ENV: "-e NAME=VALUE" options
 set -u
 TMUX_SOCKET="e2e-$$-$RANDOM"
@@ -56,4 +62,35 @@ tmux_wait_end() {
 tmux_stty_restored() { cmp -s "$TMUX_DIR/stty.before" "$TMUX_DIR/stty.after"; }
 tmux_tty() { tmux_cmd display-message -p "#{pane_tty}"; }
 tmux_new() { tmux_stop; TMUX_SOCKET="e2e-$$-$RANDOM"; TMUX_DIR=$(mktemp -d); }
+tmux_until() {
+    local i
+    for i in $(seq 1 100); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    echo "timed out waiting for: $*" >&2
+    return 1
+}
+tmux_shell() {
+    tmux_new
+    tmux_cmd -f /dev/null new-session -d -x "${TMUX_WIDTH:-80}" -y "${TMUX_HEIGHT:-25}" -e LANG=C.UTF-8 -e TERM=xterm-256color \
+        ${TMUX_ENV:-} "env PS1='$ ' bash --norc -i"
+    tmux_cmd set-option -g status off >/dev/null
+    tmux_wait_for '$'
+}
+tmux_program_pid() { pgrep -P "$(tmux_cmd display-message -p '#{pane_pid}')" | head -1; }
+# The modes tmux keeps for the pane, and a line written to the terminal now
+# shows in the default colours (it is captured alone, so its own attributes show).
+tmux_fully_restored() {
+    tmux_stty_restored || { echo "termios settings differ" >&2; return 1; }
+    local modes mark row
+    modes=$(tmux_cmd display-message -p '#{cursor_flag} #{alternate_on} #{wrap_flag}')
+    [ "$modes" = "1 0 1" ] || { echo "cursor shown, alternate screen, autowrap: $modes, not 1 0 1" >&2; return 1; }
+    mark="restored-$RANDOM"
+    printf '\r\n%s\r\n' "$mark" > "$(tmux_tty)"
+    tmux_wait_for "$mark" >/dev/null || return 1
+    row=$(($(tmux_screen | grep -nF "$mark" | tail -1 | cut -d: -f1) - 1))
+    [ "$(tmux_screen -e -S "$row" -E "$row")" = "$mark" ] ||
+        { echo "colours not reset: $(tmux_screen -e -S "$row" -E "$row" | cat -v)" >&2; return 1; }
+}
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -1,9 +1,7 @@
 // The terminal device. Raw mode is entered once with TCSANOW, so typed-ahead
 // and pasted lines survive. Every change to the terminal pushes its inverse
-// on an undo stack; the stack is unwound on every way out. Signal handlers
-// only set flags and wake the key wait through a self-pipe, except for the
-// crash signals and the suspend, which restore the terminal themselves with
-// async-signal-safe calls.
+// on an undo stack; the stack is unwound on every way out, and handed to the
+// signal handlers (signals.h) for the ways out they take.
 #include "terminal_device.h"
 
 #include <fcntl.h>
@@ -24,93 +22,11 @@
 #include "line_editor.h"
 #include "output_encoding.h"
 #include "posix_io.h"
+#include "signals.h"
 #include "terminal_output.h"
 
 namespace console {
 namespace {
-
-// ---- state the signal handlers share ----------------------------------------
-
-volatile sig_atomic_t pending_termination = 0;  // the signal that asks us to end
-volatile sig_atomic_t pending_resume = 0;       // continued after a stop
-volatile sig_atomic_t pending_resize = 0;
-volatile sig_atomic_t terminal_changed = 0;     // raw mode is in force
-int wake_pipe[2] = {-1, -1};
-int restore_fd = -1;
-termios original_modes{};
-// The undo stack flattened into one sequence, for the handlers.
-char restore_sequence[256];
-std::size_t restore_length = 0;
-int ended_by_signal = 0;
-
-void wake() {
-    const char b = 0;
-    const int saved = errno;
-    (void)!write(wake_pipe[1], &b, 1);
-    errno = saved;
-}
-
-// Async-signal-safe: one constant write and tcsetattr.
-void restore_from_handler() {
-    if (!terminal_changed) return;
-    (void)!write(restore_fd, restore_sequence, restore_length);
-    tcsetattr(restore_fd, TCSANOW, &original_modes);
-}
-
-void on_termination(int sig) {
-    pending_termination = sig;
-    wake();
-}
-
-void on_resize(int) {
-    pending_resize = 1;
-    wake();
-}
-
-void on_continue(int) {
-    pending_resume = 1;
-    wake();
-}
-
-void on_suspend(int) {
-    const int saved = errno;
-    const bool was_raw = terminal_changed;
-    restore_from_handler();
-    terminal_changed = 0;
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);
-    // Continued: the key wait re-enters raw mode and redraws.
-    struct sigaction again{};
-    again.sa_handler = on_suspend;
-    sigemptyset(&again.sa_mask);
-    sigaction(SIGTSTP, &again, nullptr);
-    if (was_raw) pending_resume = 1;
-    wake();
-    errno = saved;
-}
-
-void on_crash(int sig) {
-    restore_from_handler();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-constexpr int termination_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-void install(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa{};
-    sa.sa_handler = handler;
-    sa.sa_flags = flags;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-}
-
-void set_default(int sig) { signal(sig, SIG_DFL); }
 
 constexpr std::chrono::microseconds escape_wait() {
     return std::chrono::microseconds(static_cast<long long>(escape_wait_seconds * 1e6));
@@ -153,7 +69,7 @@ private:
     int in_, out_fd_;
     screen_style style_;
     bool utf8_, monochrome_;
-    termios raw_modes_{};
+    termios original_modes_{}, raw_modes_{};
     std::string undo_;  // inverse sequences, most recent first
     std::string output_;
     bool output_broken_ = false;
@@ -176,21 +92,15 @@ private:
 
 terminal_device::terminal_device(int in, int out, screen_style style)
     : in_(in), out_fd_(out), style_(style), utf8_(locale_is_utf8()), monochrome_(device::is_monochrome()) {
-    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-    restore_fd = out_fd_;
-    tcgetattr(in_, &original_modes);
-    raw_modes_ = original_modes;
+    tcgetattr(in_, &original_modes_);
+    raw_modes_ = original_modes_;
     raw_modes_.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw_modes_.c_oflag &= ~tcflag_t(OPOST);
     raw_modes_.c_cflag |= CS8;
     raw_modes_.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
     raw_modes_.c_cc[VMIN] = 1;
     raw_modes_.c_cc[VTIME] = 0;
-    for (int sig : termination_signals) install(sig, on_termination, 0);
-    for (int sig : crash_signals) install(sig, on_crash, static_cast<int>(SA_RESETHAND));
-    install(SIGWINCH, on_resize, SA_RESTART);
-    install(SIGCONT, on_continue, SA_RESTART);
-    install(SIGTSTP, on_suspend, SA_RESTART);
+    signals::install(false);
     enter();
     measure();
 }
@@ -210,33 +120,25 @@ void terminal_device::enter() {
         push_undo(sequence::autowrap_off, sequence::autowrap_on);
         undo_.insert(0, sequence::attributes_reset);
     }
-    const std::size_t n = std::min(undo_.size(), sizeof restore_sequence);
-    std::memcpy(restore_sequence, undo_.data(), n);
-    restore_length = n;
-    terminal_changed = 1;
+    signals::set_restore(out_fd_, original_modes_, undo_);
     shown_valid_ = false;
     write_out();
 }
 
 void terminal_device::leave() {
-    if (!terminal_changed) return;
+    if (!signals::restore_set()) return;
     if (style_ == screen_style::line && !at_line_start_) send("\r\n");
     at_line_start_ = true;
     send(undo_);
     write_out();
-    tcsetattr(in_, TCSANOW, &original_modes);
-    terminal_changed = 0;
+    tcsetattr(in_, TCSANOW, &original_modes_);
+    signals::clear_restore();
 }
 
 void terminal_device::end() {
     flush(true);
     leave();
-    for (int sig : termination_signals) set_default(sig);
-    for (int sig : crash_signals) set_default(sig);
-    set_default(SIGWINCH);
-    set_default(SIGCONT);
-    set_default(SIGTSTP);
-    ended_by_signal = ended_by_signal ? ended_by_signal : int(pending_termination);
+    signals::uninstall();
 }
 
 void terminal_device::send(std::string_view bytes) {
@@ -320,19 +222,17 @@ void terminal_device::flush(bool before_wait) {
 // ---- signals and input -------------------------------------------------------------------
 
 void terminal_device::handle_signals() {
-    if (pending_termination) {
-        ended_by_signal = pending_termination;
-        throw program_end{128 + int(pending_termination)};
+    if (const int sig = signals::termination()) {
+        signals::end_by_termination();
+        throw program_end{128 + sig};
     }
-    if (pending_resume) {
-        pending_resume = 0;
+    if (signals::take_resume()) {
         enter();
         measure();
         redraw_edit_line();
         flush(true);
     }
-    if (pending_resize) {
-        pending_resize = 0;
+    if (signals::take_resize()) {
         measure();
         shown_valid_ = false;
         redraw_edit_line();
@@ -354,30 +254,26 @@ bool terminal_device::decode_pending() {
         const decoded_key d = decode_key(pending_bytes_, waited);
         if (d.result == decoded_key::outcome::need_more) return true;
         pending_bytes_.erase(0, d.used);
-        if (d.result == decoded_key::outcome::key) keys_.push_back(d.k);
         if (d.result == decoded_key::outcome::suspend) suspend();
+        if (d.result == decoded_key::outcome::key) keys_.push_back(d.k);
     }
     return false;
 }
 
 void terminal_device::suspend() {
     flush(true);
-    raise(SIGTSTP);
+    signals::stop_process_group();
     handle_signals();
 }
 
 // Waits up to `milliseconds` (negative: for ever) for bytes or a signal's
 // wake-up, and reads what is there.
 void terminal_device::wait_for_input(long long milliseconds) {
-    pollfd fds[2] = {{in_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    const int r = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, int(std::min<long long>(milliseconds, 1 << 30)));
+    pollfd fds[2] = {{in_, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
+    const int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, int(std::min<long long>(milliseconds, 1 << 30)));
     if (r < 0 && errno != EINTR) input_ended_ = true;
     if (r <= 0) return;
-    if (fds[1].revents & POLLIN) {
-        char drain[64];
-        while (read(wake_pipe[0], drain, sizeof drain) > 0) {
-        }
-    }
+    if (fds[1].revents & POLLIN) signals::drain_wake();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_available();
 }
 
@@ -426,9 +322,7 @@ key terminal_device::read_key(double timeout_seconds) {
         // A program that polls after every step asks the system at most once
         // a millisecond; a key is still seen at once to the eye.
         const auto now = std::chrono::steady_clock::now();
-        if (now - last_look_ < std::chrono::milliseconds(1) && !pending_termination && !pending_resume &&
-            !pending_resize)
-            return {};
+        if (now - last_look_ < std::chrono::milliseconds(1) && !signals::any_pending()) return {};
         last_look_ = now;
     }
     if (keys_.empty() && !fill_keys(timeout_seconds)) {
@@ -486,7 +380,5 @@ status terminal_device::run_command(std::string_view command_line) {
 std::unique_ptr<device> make_terminal_device(int input_fd, int output_fd, screen_style style) {
     return std::make_unique<terminal_device>(input_fd, output_fd, style);
 }
-
-int termination_signal() { return ended_by_signal; }
 
 }  // namespace console

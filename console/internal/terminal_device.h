@@ -12,8 +12,4 @@ namespace console {
 
 std::unique_ptr<device> make_terminal_device(int input_fd, int output_fd, screen_style style);
 
-// The signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that ended the program, to be
-// raised again once the terminal is restored; 0 if none.
-int termination_signal();
-
 }  // namespace console
