@@ -28,6 +28,8 @@
 namespace console {
 namespace {
 
+constexpr std::uint8_t ctrl_l = 12;
+
 constexpr std::chrono::microseconds escape_wait() {
     return std::chrono::microseconds(static_cast<long long>(escape_wait_seconds * 1e6));
 }
@@ -64,7 +66,7 @@ private:
     void suspend();
     void wait_for_input(long long milliseconds);
     void read_available();
-    void redraw_edit_line();
+    void redraw_current_line();
 
     int in_, out_fd_;
     screen_style style_;
@@ -229,19 +231,28 @@ void terminal_device::handle_signals() {
     if (signals::take_resume()) {
         enter();
         measure();
-        redraw_edit_line();
+        redraw_current_line();
         flush(true);
     }
     if (signals::take_resize()) {
         measure();
         shown_valid_ = false;
-        redraw_edit_line();
+        if (editing_) redraw_current_line();
         flush(true);
     }
 }
 
-void terminal_device::redraw_edit_line() {
-    if (editing_) send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+// The line being read as the user last saw it: the edited line, or in line
+// style the row of a prompt that waits for a key. (A full screen is redrawn
+// whole.)
+void terminal_device::redraw_current_line() {
+    if (editing_) {
+        send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+    } else if (style_ == screen_style::line) {
+        const screen_model& m = state().model;
+        const std::size_t shown = std::size_t(std::min(m.cursor_column - 1, screen_columns));
+        send(redraw_row(m.row_text(m.cursor_row).substr(0, shown), columns_, utf8_));
+    }
 }
 
 // Decodes the bytes that have arrived into keys; Ctrl-Z suspends on the
@@ -255,7 +266,13 @@ bool terminal_device::decode_pending() {
         if (d.result == decoded_key::outcome::need_more) return true;
         pending_bytes_.erase(0, d.used);
         if (d.result == decoded_key::outcome::suspend) suspend();
-        if (d.result == decoded_key::outcome::key) keys_.push_back(d.k);
+        if (d.result != decoded_key::outcome::key) continue;
+        if (d.k.is_character(ctrl_l) && style_ == screen_style::line && !editing_) {
+            redraw_current_line();  // Ctrl-L at a prompt for a key
+            write_out();
+            continue;
+        }
+        keys_.push_back(d.k);
     }
     return false;
 }
@@ -351,7 +368,7 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
         if (k.is_end()) return {};
         switch (editor.apply(k)) {
         case line_editor::action::none: break;
-        case line_editor::action::redraw: redraw_edit_line(); break;
+        case line_editor::action::redraw: redraw_current_line(); break;
         case line_editor::action::accept:
             remember_line(editor.text);
             send("\r\n");

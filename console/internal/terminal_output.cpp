@@ -27,6 +27,12 @@ std::string attribute_sequence(std::uint8_t attribute, bool monochrome) {
     return s + "m";
 }
 
+std::string redraw_row(std::string_view row, int width, bool utf8) {
+    const std::size_t room = std::size_t(std::max(width - 1, 1));
+    if (row.size() > room) row.remove_prefix(row.size() - room);
+    return "\r" + (utf8 ? cp437_to_utf8(row) : cp437_to_ascii(row)) + std::string(sequence::erase_to_line_end);
+}
+
 std::string render_changes(cell_grid& shown, const cell_grid& wanted, bool monochrome, bool utf8) {
     std::string out;
     int at_row = -1, at_column = -1;  // where the terminal's cursor is

@@ -42,6 +42,11 @@ constexpr int terminal_colour(int pc_colour) {
 // foreground), reverse (a dark character on a light background) and blink.
 std::string attribute_sequence(std::uint8_t attribute, bool monochrome);
 
+// The bytes that show a row of line style again in place: `row` (what the
+// row holds left of the cursor), by its end when it is wider than `width`,
+// the rest of the row erased, the cursor after it.
+std::string redraw_row(std::string_view row, int width, bool utf8);
+
 using cell_grid = cell[screen_rows][screen_columns];
 
 // The bytes that turn what the terminal shows (`shown`) into `wanted`,

@@ -27,6 +27,24 @@ TEST(TerminalColours, EveryAttributeByte) {
     EXPECT_EQ(attribute_sequence(0x9F, true), "\x1b[0;1;5m");
 }
 
+// A prompt's row shown again in place: by its end when the terminal is
+// narrower, the rest of the row erased.
+TEST(TerminalRows, ARowIsRedrawnInPlace) {
+    const struct {
+        std::string_view row;
+        int width;
+        bool utf8;
+        std::string bytes;
+    } cases[] = {
+        {"HARD COPY (Y/N)? ", 80, true, "\rHARD COPY (Y/N)? \x1b[K"},
+        {"choose one: ", 8, true, "\re one: \x1b[K"},
+        {"", 80, true, "\r\x1b[K"},
+        {"\xCD\xCD> ", 80, true, "\r\xE2\x95\x90\xE2\x95\x90> \x1b[K"},
+        {"\xCD\xCD> ", 80, false, "\r--> \x1b[K"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(redraw_row(c.row, c.width, c.utf8), c.bytes) << c.row << " " << c.width;
+}
+
 TEST(TerminalFrames, OnlyChangedCellsAreSent) {
     cell_grid shown{}, wanted{};
     EXPECT_EQ(render_changes(shown, wanted, false, true), "");
