@@ -17,7 +17,9 @@ exec 3> commands 4< output
 # The program has written its first screen and waits for a line.
 timeout 10 head -c 1 <&4 > /dev/null || fail "no output from the program"
 exec 4<&-
-printf '%b' "$input" >&3
+# The program may have stopped already, at a second write of its first screen.
+trap '' PIPE
+printf '%b' "$input" >&3 2> /dev/null
 exec 3>&-
 timeout 10 tail --pid="$pid" -f /dev/null || { kill -9 "$pid"; fail "the program did not stop"; }
 wait "$pid"
