@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
 
 #include "cp437.h"
+#include "file_writing.h"
 
 namespace console {
 namespace {
@@ -41,10 +44,12 @@ std::optional<std::string> refuse_name(std::string_view name) {
 
 }  // namespace
 
-std::string file_error_message(int error_number, std::string_view name) {
+namespace {
+
+// The message for an errno value met on a path as the system names it.
+std::string message_for(int error_number, const std::string& path) {
     switch (error_number) {
     case ENOENT: {
-        const std::string path = system_name(name);
         const bool path_missing = !path.empty() && path.back() != '/' && !is_directory(directory_of(path));
         return path_missing || path.empty() || path.back() == '/' ? "Path not found" : "File not found";
     }
@@ -65,6 +70,12 @@ std::string file_error_message(int error_number, std::string_view name) {
     case ENFILE: return "Too many files";
     default: return "Device I/O error";
     }
+}
+
+}  // namespace
+
+std::string file_error_message(int error_number, std::string_view name) {
+    return message_for(error_number, system_name(name));
 }
 
 // ---- reading -------------------------------------------------------------------
@@ -224,46 +235,198 @@ std::string input_file::read_text_line() {
 }
 
 // ---- writing ---------------------------------------------------------------------------
+//
+// A save takes one of four ways to the file a name stands for (symbolic links
+// followed to their end):
+// - unnamed: an O_TMPFILE in the file's directory, named and renamed over the
+//   old file only once it is complete and synced, so that a killed save
+//   leaves nothing behind;
+// - named: the same through a temporary file with a short name, where the
+//   system gives no unnamed file or cannot name one (no /proc);
+// - direct: a file that is not a regular one (a device, a FIFO) is opened
+//   and written, never replaced;
+// - in place: a directory that takes no new file, with an old file that may
+//   be written: truncated and written where it is, which cannot be atomic.
+
+namespace {
+
+temporary_files temporary_way = temporary_files::unnamed;
+
+constexpr int most_links = 40;  // as the system follows them
+constexpr int name_tries = 100;
+constexpr mode_t permission_bits = 0777, group_bits = 070, other_bits = 07;
+
+// The directory part of a path with its slash, "" for a bare name.
+std::string directory_prefix(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links from `path` to the file they end at (a dangling
+// link ends at the name it holds). 0, or the errno that stopped it.
+int follow_links(std::string& path, struct stat& st, bool& exists) {
+    for (int hops = 0;; ++hops) {
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            exists = false;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            return 0;
+        }
+        if (hops == most_links) return ELOOP;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) return errno;
+        if (std::size_t(n) >= link.size()) return ENAMETOOLONG;
+        link.resize(std::size_t(n));
+        path = link.front() == '/' ? link : directory_prefix(path) + link;
+    }
+}
+
+// A short name of a fixed form beside the target, so that a target name of
+// the system's longest length still leaves room for it.
+std::string temporary_name(const std::string& prefix) {
+    static std::uint64_t counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t x = std::uint64_t(now.tv_nsec) ^ (std::uint64_t(now.tv_sec) << 30) ^
+                      (std::uint64_t(getpid()) << 42) ^ (++counter * 0x9E3779B97F4A7C15u);
+    x = (x ^ (x >> 31)) * 0xBF58476D1CE4E5B9u;
+    x ^= x >> 29;
+    std::string name = prefix + ".save-";
+    for (int i = 0; i < 6; ++i, x /= 36) name += "abcdefghijklmnopqrstuvwxyz0123456789"[x % 36];
+    return name;
+}
+
+// A new named temporary file beside the target; -1 with errno set.
+int create_named(const std::string& prefix, std::string& name) {
+    for (int tries = 0; tries < name_tries; ++tries) {
+        name = temporary_name(prefix);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    name.clear();
+    return -1;
+}
+
+// An unnamed file in the directory, where the system can give one and name
+// it later; -1 otherwise.
+int create_unnamed(const std::string& directory) {
+#ifdef O_TMPFILE
+    if (temporary_way != temporary_files::named && access("/proc/self/fd", X_OK) == 0)
+        return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)directory;
+#endif
+    return -1;
+}
+
+mode_t current_umask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// The new file keeps the old one's owner and group where this process may
+// set them, and its permission bits, never its set-ID and sticky bits. A
+// group that could not be kept gets no more than others had.
+void take_owner_and_mode(int fd, const struct stat* old) {
+    if (!old) {
+        (void)fchmod(fd, 0666 & ~current_umask());
+        return;
+    }
+    mode_t mode = old->st_mode & permission_bits;
+    if (fchown(fd, old->st_uid, old->st_gid) != 0) (void)fchown(fd, uid_t(-1), old->st_gid);
+    struct stat now{};
+    if (fstat(fd, &now) == 0 && now.st_gid != old->st_gid)
+        mode = (mode & ~group_bits) | (mode & group_bits & mode_t((mode & other_bits) << 3));
+    (void)fchmod(fd, mode);
+}
+
+int copy_bytes(int from, int to) {
+    if (lseek(from, 0, SEEK_SET) != 0) return errno;
+    std::string block(block_size, '\0');
+    for (;;) {
+        const ssize_t n = ::read(from, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        for (std::string_view rest(block.data(), std::size_t(n)); !rest.empty();) {
+            const ssize_t m = ::write(to, rest.data(), rest.size());
+            if (m < 0 && errno == EINTR) continue;
+            if (m < 0) return errno;
+            rest.remove_prefix(std::size_t(m));
+        }
+    }
+}
+
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void use_temporary_files(temporary_files way) { temporary_way = way; }
 
 output_file::~output_file() { discard(); }
 
 void output_file::discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        unlink(temporary_name_.c_str());
-    }
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_name_.empty()) unlink(temporary_name_.c_str());
     fd_ = -1;
+    temporary_name_.clear();
     buffer_.clear();
+    way_ = way::none;
 }
 
 status output_file::open(std::string_view name) {
     discard();
     write_error_ = 0;
     if (auto refused = refuse_name(name)) return status::failed(*refused);
-    final_name_ = system_name(name);
-    if (final_name_.back() == '/' || is_directory(final_name_)) return status::failed("Path/File access error");
-    // The old file must be one we may replace.
-    if (access(final_name_.c_str(), F_OK) == 0 && access(final_name_.c_str(), W_OK) != 0)
-        return status::failed(file_error_message(errno, name));
-    const std::string dir = directory_of(final_name_);
-    const std::string base = final_name_.substr(final_name_.rfind('/') == std::string::npos ? 0 : final_name_.rfind('/') + 1);
-    temporary_name_ = (dir == "." && final_name_.find('/') == std::string::npos ? std::string() : dir + "/") +
-                      "." + base + ".XXXXXX";
-    if (base.size() > 200) return status::failed("Bad file name");
-    std::string pattern = temporary_name_;
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return status::failed(file_error_message(errno, name));
-    temporary_name_ = pattern;
-    // The new file gets the old one's mode, or the usual mode for a new file.
-    struct stat st;
-    if (stat(final_name_.c_str(), &st) == 0) {
-        fchmod(fd, st.st_mode & 07777);
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+    target_ = system_name(name);
+    if (target_.back() == '/') return status::failed("Path/File access error");
+    struct stat old{};
+    bool exists = false;
+    if (const int error = follow_links(target_, old, exists)) return status::failed(message_for(error, target_));
+    if (exists && S_ISDIR(old.st_mode)) return status::failed("Path/File access error");
+    if (exists && !S_ISREG(old.st_mode)) return open_directly();
+    // The old file must be one we may write.
+    if (exists && access(target_.c_str(), W_OK) != 0) return status::failed(message_for(errno, target_));
+    fd_ = create_unnamed(directory_of(target_));
+    way_ = way::unnamed;
+    if (fd_ < 0) {
+        fd_ = create_named(directory_prefix(target_), temporary_name_);
+        way_ = way::named;
     }
-    fd_ = fd;
+    if (fd_ >= 0) {
+        take_owner_and_mode(fd_, exists ? &old : nullptr);
+        return status::success();
+    }
+    const int error = errno;
+    way_ = way::none;
+    if (exists && (error == EACCES || error == EPERM || error == EROFS)) return open_in_place(error);
+    return status::failed(message_for(error, target_));
+}
+
+// Non-blocking only while it opens, so that a FIFO without a reader is
+// refused at once instead of holding the program.
+status output_file::open_directly() {
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return status::failed(message_for(errno, target_));
+    (void)fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    way_ = way::direct;
+    return status::success();
+}
+
+status output_file::open_in_place(int refusal) {
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return status::failed(message_for(refusal, target_));
+    way_ = way::in_place;
     return status::success();
 }
 
@@ -294,17 +457,51 @@ void output_file::write_text_line(std::string_view text) {
     write_bytes("\r\n");
 }
 
+// Gives the complete unnamed file its temporary name. Where the system
+// cannot name it, its bytes go to a named temporary file instead.
+int output_file::name_unnamed() {
+    if (temporary_way != temporary_files::unnamed_not_linkable) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int tries = 0; tries < name_tries; ++tries) {
+            const std::string name = temporary_name(directory_prefix(target_));
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temporary_name_ = name;
+                return 0;
+            }
+            if (errno != EEXIST) break;
+        }
+    }
+    const int named = create_named(directory_prefix(target_), temporary_name_);
+    if (named < 0) return errno;
+    struct stat unnamed{};
+    int error = fstat(fd_, &unnamed) == 0 ? copy_bytes(fd_, named) : errno;
+    if (error == 0) {
+        take_owner_and_mode(named, &unnamed);
+        if (fsync(named) != 0) error = errno;
+    }
+    ::close(fd_);
+    fd_ = named;
+    way_ = way::named;
+    return error;
+}
+
 status output_file::commit() {
     if (fd_ < 0) return status::failed("Bad file name or number");
     flush_buffer();
+    // Devices and FIFOs have nothing to sync.
     if (write_error_ == 0 && fsync(fd_) != 0 && errno != EINVAL) write_error_ = errno;
+    if (write_error_ == 0 && way_ == way::unnamed) write_error_ = name_unnamed();
     if (::close(fd_) != 0 && write_error_ == 0) write_error_ = errno;
     fd_ = -1;
-    if (write_error_ == 0 && rename(temporary_name_.c_str(), final_name_.c_str()) != 0) write_error_ = errno;
+    const bool replaces = way_ == way::unnamed || way_ == way::named;
+    if (write_error_ == 0 && replaces && rename(temporary_name_.c_str(), target_.c_str()) != 0) write_error_ = errno;
     if (write_error_ != 0) {
-        unlink(temporary_name_.c_str());
-        return status::failed(file_error_message(write_error_, final_name_));
+        discard();
+        return status::failed(message_for(write_error_, target_));
     }
+    temporary_name_.clear();
+    way_ = way::none;
+    if (replaces) sync_directory(directory_of(target_));
     return status::success();
 }
 

@@ -1,6 +1,6 @@
 // Text and byte files by name, relative to the current directory. Reading is
 // streamed in blocks; writing goes to a temporary file in the same directory
-// that replaces the old file only when everything was written and flushed, so
+// that replaces the old file only when everything was written and synced, so
 // a failed write leaves the old file as it was.
 #pragma once
 
@@ -54,6 +54,9 @@ private:
     std::string error_;
 };
 
+// A file written whole or not at all, where the file system allows: see
+// files.cpp for the ways a save takes (links followed; devices and FIFOs
+// written directly; a directory that takes no new file written in place).
 class output_file {
 public:
     output_file() = default;
@@ -70,10 +73,17 @@ public:
     status commit();
 
 private:
+    enum class way : std::uint8_t { none, unnamed, named, direct, in_place };
+    status open_directly();
+    status open_in_place(int refusal);
+    int name_unnamed();
     void flush_buffer();
     void discard();
     int fd_ = -1;
-    std::string final_name_, temporary_name_, buffer_;
+    way way_ = way::none;
+    std::string target_;          // the file written, links followed
+    std::string temporary_name_;  // of the temporary file once it has one
+    std::string buffer_;
     int write_error_ = 0;
 };
 

@@ -207,5 +207,16 @@ TEST_F(file_test, a_failed_write_keeps_the_old_file) {
     EXPECT_EQ(read_file(), end_byte);
 }
 
+TEST_F(file_test, a_link_named_expert_dat_stays_a_link_to_the_file_saved) {
+    std::filesystem::create_directory("bases");
+    std::filesystem::create_symlink("bases/animals.dat", std::string(file_name));
+    add_object("cat", {"meows"});
+    EXPECT_EQ(dialogue("s\nl\nx\n"), std::string(menu) + "s\n" + saved + std::string(menu) + "l\n" + loaded +
+                                         std::string(menu) + "x\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(std::string(file_name)));
+    EXPECT_EQ(std::filesystem::file_size("bases/animals.dat"), 241u);
+    EXPECT_EQ(attributes_of(0), "meows");
+}
+
 }  // namespace
 }  // namespace expert::testing

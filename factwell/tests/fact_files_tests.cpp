@@ -1,17 +1,23 @@
 // Fact files: SAVE and LOAD, the bytes on disk, damaged files, failures that
 // leave memory and files as they were, and the guard in its three callers.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "console/tests/in_child.h"
 #include "dialogue_harness.h"
 
 namespace factwell {
@@ -104,6 +110,137 @@ TEST_F(fact_files, a_failed_save_is_told_and_keeps_modified_and_the_old_file) {
     EXPECT_EQ(read_file("FACTS"), "OLD\r\n");
     EXPECT_TRUE(std::filesystem::is_directory("SUBDIR"));
     EXPECT_EQ(stored_of(run.state), (lines{"NEW"}));
+}
+
+// Each name in the directory with what it is: a link and where it points, a
+// device or FIFO, or a file with its mode, its owner where that is not this
+// process, and its bytes. Whatever a save left behind shows here too.
+std::string directory_report() {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        struct stat st{};
+        lstat(name.c_str(), &st);
+        std::string line = name;
+        if (S_ISLNK(st.st_mode)) {
+            line += " -> " + std::filesystem::read_symlink(name).string();
+        } else if (S_ISCHR(st.st_mode)) {
+            line += ": device";
+        } else if (S_ISFIFO(st.st_mode)) {
+            line += ": fifo";
+        } else {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, " %04o", unsigned(st.st_mode & 07777));
+            line += mode;
+            if (st.st_uid != geteuid() || st.st_gid != getegid())
+                line += " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+            std::ifstream in(name, std::ios::binary);
+            line += ": ";
+            for (char b : std::string(std::istreambuf_iterator<char>(in), {}))
+                line += b == '\r' ? std::string("\\r") : b == '\n' ? std::string("\\n") : std::string(1, b);
+        }
+        entries.push_back(line.size() > 60 ? line.substr(0, 20) + "...(" + std::to_string(name.size()) + ")" + line.substr(name.size()) : line);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string report;
+    for (const std::string& e : entries) report += e + "\n";
+    return report;
+}
+
+// What a SAVE told, whether the dialogue went on to its next prompt with
+// the memory still to be saved, and the directory after it.
+std::string save_report(const std::string& typed) {
+    testing::dialogue_result run = [&typed] {
+        testing::dialogue_setup setup;
+        setup.stored = {"NEW"};
+        setup.modified = true;
+        return run_dialogue(setup, typed + "\nEXIT\nN\n");
+    }();
+    std::string report;
+    for (const std::string& line : lines_of(run.output))
+        if (!line.starts_with(">>> ") && !line.starts_with("NAME TO SAVE UNDER ? ")) report += line + "\n";
+    return report + directory_report();
+}
+
+bool make_device(const char* name, unsigned minor) {
+    if (mknod(name, S_IFCHR | 0666, makedev(1, minor)) != 0) return false;
+    const int fd = open(name, O_WRONLY);  // a file system mounted nodev refuses it
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+}
+
+TEST_F(fact_files, a_save_writes_what_a_name_stands_for_and_tells_every_failure) {
+    const std::string guard = guard_question + "N\n";
+    const std::string longest(255, 'n');
+    enum class runs { here, with_a_small_file_size_limit, as_an_ordinary_user };
+    struct save_case {
+        const char* what;
+        std::function<bool()> prepare;  // false: this system cannot make the case
+        std::string typed;
+        std::string report;
+        runs how = runs::here;
+    };
+    const auto old_file = [] {
+        write_file("target", "OLD");
+        return chmod("target", 0640) == 0;
+    };
+    const save_case cases[] = {
+        {"a link", [&] { return old_file() && symlink("target", "LINK") == 0; }, "SAVE LINK",
+         "LINK -> target\ntarget 0640: NEW\\r\\n\n"},
+        {"a chain of links", [&] { return old_file() && symlink("target", "one") == 0 && symlink("one", "TWO") == 0; },
+         "SAVE TWO", "TWO -> one\none -> target\ntarget 0640: NEW\\r\\n\n"},
+        {"a dangling link", [] { return symlink("made", "DANGLE") == 0; }, "SAVE DANGLE",
+         "DANGLE -> made\nmade 0644: NEW\\r\\n\n"},
+        {"a device that takes everything", [] { return make_device("NULL", 3); }, "SAVE NULL", "NULL: device\n"},
+        {"a device that is always full", [] { return make_device("FULL", 7); }, "SAVE FULL",
+         "Disk full\n" + guard + "FULL: device\n"},
+        {"a FIFO without a reader", [] { return mkfifo("FIFO", 0644) == 0; }, "SAVE FIFO",
+         "Device I/O error\n" + guard + "FIFO: fifo\n"},
+        {"a name of 255 bytes", [] { return true; }, "SAVE\n" + longest, "nnnnnnnnnnnnnnnnnnnn...(255) 0644: NEW\\r\\n\n"},
+        {"a name of 256 bytes", [] { return true; }, "SAVE\n" + longest + "n", "Bad file name\n" + guard},
+        {"a file-size limit", old_file, "SAVE\ntarget", "Disk full\n" + guard + "target 0640: OLD\n",
+         runs::with_a_small_file_size_limit},
+        {"a directory that takes no new file", [&] {
+             return old_file() && (geteuid() != 0 || (chown(".", console::testing::ordinary_user, console::testing::ordinary_user) == 0 &&
+                                                      chown("target", console::testing::ordinary_user, console::testing::ordinary_user) == 0)) &&
+                    chmod(".", 0555) == 0;
+         },
+         "SAVE\ntarget", "target 0640: NEW\\r\\n\n", runs::as_an_ordinary_user},
+        {"an owner and a set-user-ID bit", [&] {
+             return geteuid() == 0 && old_file() && chown("target", 4242, 4343) == 0 && chmod("target", 04755) == 0;
+         },
+         "SAVE\ntarget", "target 0755 4242:4343: NEW\\r\\n\n"},
+    };
+    const mode_t old_mask = umask(022);
+    std::string not_made;
+    for (const save_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chmod(".", 0755);
+        for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove(entry.path());
+        if (!c.prepare()) {
+            not_made += std::string(" ") + c.what + ";";
+            continue;
+        }
+        std::string report;
+        if (c.how == runs::here) {
+            report = save_report(c.typed);
+        } else {
+            report = console::testing::in_child([&c] {
+                if (c.how == runs::as_an_ordinary_user && !console::testing::become_ordinary_user())
+                    return std::string("no ordinary user");
+                if (c.how == runs::with_a_small_file_size_limit) {
+                    signal(SIGXFSZ, SIG_IGN);  // as the program does
+                    const rlimit small{3, 3};
+                    setrlimit(RLIMIT_FSIZE, &small);
+                }
+                return save_report(c.typed);
+            });
+        }
+        EXPECT_EQ(report, c.report);
+    }
+    chmod(".", 0755);
+    umask(old_mask);
+    if (!not_made.empty()) std::cerr << "cases this system cannot make:" << not_made << "\n";
 }
 
 TEST_F(fact_files, a_saved_file_loads_back_the_same_sentences_in_the_same_order) {
@@ -202,33 +339,6 @@ TEST_F(fact_files, load_stops_at_a_full_memory_and_says_so) {
 #endif
 #endif
 
-// Runs `body` in a child process whose address space may grow by `room`
-// bytes beyond what it holds now; returns what the body returned.
-template <class Body>
-std::string in_limited_memory(std::size_t room, Body body) {
-    int results[2];
-    if (pipe(results) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(results[0]);
-        std::size_t pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = rlim_t(pages * std::size_t(sysconf(_SC_PAGESIZE)) + room);
-        const rlimit address_space{limit, limit};
-        std::string result = setrlimit(RLIMIT_AS, &address_space) == 0 ? body() : "no limit";
-        (void)!write(results[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(results[1]);
-    std::string result;
-    char block[4096];
-    for (ssize_t n; (n = read(results[0], block, sizeof block)) > 0;) result.append(block, std::size_t(n));
-    close(results[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
-}
-
 TEST_F(fact_files, a_load_needs_no_more_memory_than_it_stores) {
 #ifdef UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's shadow memory takes no address space limit";
@@ -254,7 +364,8 @@ TEST_F(fact_files, a_load_needs_no_more_memory_than_it_stores) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room);
-        const std::string result = in_limited_memory(c.room, [] {
+        const std::string result = console::testing::in_child([&c] {
+            if (!console::testing::limit_address_space(c.room)) return std::string("no limit");
             testing::dialogue_result run = run_modified({"KEPT"}, "LOAD\nN\nBIG\nEXIT\nN\n");
             const std::size_t last = sentence_at(run.state, run.state.memory_count - 1).size();
             return run.output + std::to_string(run.state.memory_count) + " " + std::to_string(last);
