@@ -92,6 +92,12 @@
         this.border = this.wanted_border;
         this.element.style.background = `var(--c${this.border})`;
       }
+      // When the first screen that waits for a key is drawn, the page is
+      // ready for keys (milliseconds since the page was opened).
+      if (current && current.ready_at === 'at the next frame') {
+        current.ready_at = performance.now();
+        page.dataset.readyMs = current.ready_at.toFixed(1);
+      }
     },
 
     text() {
@@ -380,10 +386,7 @@
           persist(this);
           this.waiter = { resume, timer: ms >= 0 ? setTimeout(() => this.wake(0), ms) : 0 };
           set_state('waiting');
-          if (!this.ready_at) {
-            this.ready_at = performance.now();
-            page.dataset.readyMs = String(Math.round(this.ready_at));
-          }
+          if (!this.ready_at) this.ready_at = 'at the next frame';
         },
         yield: (resume) => {
           if (!this.live()) return;
