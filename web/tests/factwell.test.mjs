@@ -68,6 +68,26 @@ test('the line editor keys work in the page', async () => {
   }
 });
 
+test('the screen is text: a selection copies with Ctrl-C, which then leaves the line alone', async () => {
+  await fresh_factwell();
+  await h.type_line(page, 'JOHN IS TALL.');
+  await page.keyboard.type('WHO');
+  const selected = await page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('screen'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    return getSelection().toString();
+  });
+  const lines = selected.split('\n').map((row) => row.trimEnd());
+  assert.equal(lines.length, 25);
+  assert.ok(lines.includes('>>> JOHN IS TALL.') && lines.includes('DATA ACCEPTED.'), selected);
+  await page.keyboard.press('Control+C');
+  await page.evaluate(() => getSelection().removeAllRanges());
+  await h.type_line(page, ' IS TALL?');
+  assert.deepEqual((await h.screen_lines(page)).slice(-3), ['>>> WHO IS TALL?', 'JOHN IS TALL', '>>>']);
+});
+
 test('a saved fact file outlives a reload and loads again', async () => {
   await fresh_factwell();
   await h.type_line(page, 'JOHN IS TALL.');
