@@ -138,6 +138,8 @@ test('a file uploaded into the page loads, and a saved one downloads with its by
   await h.type_line(page, 'SAVE FARM');
   const row = page.locator('#file-list li', { hasText: 'FARM' });
   await row.waitFor();
+  const names = await page.evaluate(() => Array.from(document.querySelectorAll('#file-list li'), (li) => li.firstChild.textContent));
+  assert.deepEqual(names.filter((name) => name.startsWith('.')), [], 'no temporary file is left');
   const [download] = await Promise.all([page.waitForEvent('download'), row.locator('button').click()]);
   assert.equal(download.suggestedFilename(), 'FARM');
   assert.equal(String(await readFile(await download.path())), 'THE CAT MEOWS\r\nTHE DOG BARKS\r\nTHE COW MOOS\r\n');
