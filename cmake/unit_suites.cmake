@@ -1,0 +1,23 @@
+# cmake -DPROGRAM=... -DPREFIX=... -DWORKING_DIRECTORY=... -DOUTPUT=... -P
+# unit_suites.cmake: writes OUTPUT, the tests of add_unit_tests, from the
+# suites that PROGRAM lists. A suite with a skipped case shows as skipped.
+execute_process(COMMAND ${PROGRAM} --gtest_list_tests
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${listing}${errors}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(script "")
+foreach(line IN LISTS lines)
+  # Suites start in the first column ("Suite." or "Suite/0.  # TypeParam ..."),
+  # their cases are indented.
+  if(line MATCHES "^([^ #][^ ]*)\\.")
+    set(suite ${CMAKE_MATCH_1})
+    set(name "${PREFIX}.${suite}")
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==] --gtest_brief=1)\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES LABELS unit"
+      " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT} "${script}")
