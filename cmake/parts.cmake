@@ -3,7 +3,7 @@
 # with one line of output, unless REQUIRE_DEPENDENCIES is set (the presets
 # set it): then the configure fails. CMAKE_DISABLE_FIND_PACKAGE_GTest=ON (or
 # _FANN) pretends that a package is missing.
-option(ENABLE_TESTS "Build and register the tests (GoogleTest, tmux, groff)" ON)
+option(ENABLE_TESTS "Build and register the tests (GoogleTest, tmux, groff, lintian)" ON)
 option(ENABLE_BENCHMARKS "Build the benchmarks and the soak runs (the release preset does)" OFF)
 option(ENABLE_FUZZING "Build the libFuzzer targets (clang)" OFF)
 option(REQUIRE_DEPENDENCIES "Fail when a part that is on lacks a dependency, instead of leaving it out" OFF)
@@ -23,7 +23,7 @@ if(ENABLE_TESTS)
   if(NOT GTest_FOUND)
     list(APPEND missing "GoogleTest (libgtest-dev)")
   endif()
-  foreach(tool tmux groff)
+  foreach(tool tmux groff lintian)
     find_program(${tool}_program ${tool})
     if(NOT ${tool}_program)
       list(APPEND missing ${tool})

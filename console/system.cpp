@@ -140,7 +140,7 @@ std::string private_command_directory(std::string_view program_name) {
     if (n <= 0) return {};
     std::string dir(self, std::size_t(n));
     dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
-    return dir + "/../libexec/" + std::string(program_name);
+    return dir + "/" PRIVATE_EXEC_RELATIVE "/" + std::string(program_name);
 }
 
 // As system(3) does: the interpreter runs the line while this program

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix, checks the layout (also of the
-# Debian package when cpack and dpkg-deb are there), and starts each installed
-# program in tmux: its first screen shows and it ends as it should.
+# Debian package when cpack and dpkg-deb are there, and the package with
+# lintian when it is there), and starts each installed program in tmux: its
+# first screen shows and it ends as it should.
 #   tools/install_e2e.sh BUILD_DIR
 set -u
 build=${1:?usage: install_e2e.sh BUILD_DIR}
@@ -17,14 +18,20 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 ||
 
 # ---- layout ------------------------------------------------------------------
 check_layout() {  # TREE WHAT
-    local program page
-    for program in bin/factwell bin/glyphron bin/expert libexec/glyphron/view; do
+    local program page file
+    for program in games/factwell games/glyphron games/expert libexec/glyphron/view; do
         [ -x "$1/$program" ] || fail "$2: $program is not installed as a program"
     done
     for page in factwell glyphron expert; do
-        [ -s "$1/share/man/man6/$page.6" ] || fail "$2: share/man/man6/$page.6 is not installed"
+        gzip -t "$1/share/man/man6/$page.6.gz" 2> /dev/null || fail "$2: share/man/man6/$page.6.gz is not installed"
     done
-    [ ! -e "$1/bin/view" ] || fail "$2: the title viewer must not be installed in bin/"
+    for file in examples/planets.txt examples/farm.txt examples/expert.dat; do
+        cmp -s "$1/share/synaptrix/$file" "$here/../$file" || fail "$2: share/synaptrix/$file is not installed"
+    done
+    for file in copyright changelog.Debian.gz; do
+        [ -s "$1/share/doc/synaptrix-ai/$file" ] || fail "$2: share/doc/synaptrix-ai/$file is not installed"
+    done
+    [ ! -e "$1/games/view" ] && [ ! -e "$1/bin" ] || fail "$2: only the three programs go to games/"
 }
 check_layout "$prefix" "cmake --install"
 
@@ -35,9 +42,21 @@ if [ -f "$build/CPackConfig.cmake" ] && command -v dpkg-deb > /dev/null; then
     deb=$(ls "$work"/package/synaptrix-ai_*.deb 2>/dev/null | head -n 1)
     [ -n "$deb" ] || fail "cpack made no synaptrix-ai package"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
+    dpkg-deb -f "$deb" Maintainer | grep -q '<[^@]*@example\.org>$' || fail "the package has no Maintainer address"
     dpkg-deb -x "$deb" "$work/unpacked" || fail "the package does not unpack"
     check_layout "$work/unpacked/usr" "the package"
+    if command -v lintian > /dev/null; then
+        lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 ||
+            { cat "$work/lintian.log" >&2; fail "lintian finds fault with the package"; }
+    else
+        echo "install e2e: lintian is not installed; the package is not checked"
+    fi
 fi
+
+# The installed factwell reads an installed example.
+printf 'LOAD\n%s\nWHY IS MARS RED?\nEXIT\n' "$prefix/share/synaptrix/examples/planets.txt" |
+    "$prefix/games/factwell" | grep -qx "MARS IS RED BECAUSE ITS SOIL HOLDS RUST" ||
+    fail "the installed factwell does not answer from the installed example"
 
 # The programs run in a directory of their own, so that nothing they might
 # write lands elsewhere.
@@ -75,7 +94,7 @@ ended_well() {
 }
 
 # ---- factwell: the command summary, then EXIT at the prompt --------------------
-tmux_start "$prefix/bin/factwell"
+tmux_start "$prefix/games/factwell"
 tmux_wait_for "FACTWELL COMMAND SUMMARY" || fail "factwell showed no command summary"
 tmux_wait_for ">>>" || fail "factwell showed no prompt"
 tmux_keys EXIT Enter
@@ -84,7 +103,7 @@ ended_well factwell
 
 # ---- expert: the menu, then x ----------------------------------------------------
 tmux_new
-tmux_start "$prefix/bin/expert"
+tmux_start "$prefix/games/expert"
 tmux_wait_for "choose one:" || fail "expert showed no menu"
 tmux_keys x
 tmux_wait_end || fail "expert did not end on x"
@@ -92,7 +111,7 @@ ended_well expert
 
 # ---- glyphron, monochrome: information screen, training, information, end ----------
 tmux_new
-TMUX_ENV="-e NO_COLOR=1" tmux_start "$prefix/bin/glyphron"
+TMUX_ENV="-e NO_COLOR=1" tmux_start "$prefix/games/glyphron"
 tmux_wait_for "GLYPHRON NEURAL NETWORK" || fail "glyphron did not open with its information screen"
 press_until a "THE RELATIONSHIP BETWEEN THE SCANNER" || fail "glyphron showed no demonstration after a key"
 press_until a "training cycle" || fail "glyphron showed no training screen"
@@ -108,7 +127,7 @@ ended_well glyphron
 
 # ---- glyphron, colour: the installed program finds its installed title viewer -------
 tmux_new
-tmux_start "$prefix/bin/glyphron"
+tmux_start "$prefix/games/glyphron"
 tmux_wait_for "A NEURAL NETWORK LEARNS TO READ" || fail "glyphron did not run its title viewer from libexec/glyphron"
 
 echo "install e2e: all checks passed"
