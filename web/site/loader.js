@@ -161,9 +161,25 @@
     return null;
   }
 
+  // Keys reach the program wherever the focus is, but for the page's own
+  // controls below the screen. Text that comes without its key (an input
+  // method, a dead key, a touch keyboard) arrives as input in the keyboard
+  // field, which has the focus while a program runs.
+  function for_program(event) {
+    return current && !(event.target instanceof Element && event.target.closest('#tools'));
+  }
+
+  function text_keys(text) {
+    return Array.from(text.replace(/\r\n?/g, '\n'), (ch) => (ch === '\n' ? 13 : ch.codePointAt(0)));
+  }
+
+  function focus_keyboard() {
+    $('keyboard').focus({ preventScroll: true });
+  }
+
   function on_key(event) {
+    if (!for_program(event) || event.isComposing) return;
     const run = current;
-    if (!run || event.isComposing) return;
     if (run.after_end) {  // a stopped program: any key returns to the chooser
       event.preventDefault();
       leave_program();
@@ -181,11 +197,16 @@
   }
 
   function on_paste(event) {
-    const run = current;
-    if (!run || run.after_end) return;
+    if (!for_program(event) || current.after_end) return;
     event.preventDefault();
-    const text = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
-    run.push_keys(Array.from(text, (ch) => (ch === '\n' ? 13 : ch.codePointAt(0))));
+    current.push_keys(text_keys(event.clipboardData.getData('text/plain')));
+  }
+
+  function on_text(event) {
+    if (event.isComposing) return;
+    const field = event.target, text = field.value;
+    field.value = '';
+    if (current && !current.after_end && text) current.push_keys(text_keys(text));
   }
 
   // ---- files ------------------------------------------------------------------
@@ -269,7 +290,7 @@
       }
     }
     await persist(run);
-    screen.element.focus();
+    focus_keyboard();
   }
 
   function download(name, blob) {
@@ -445,7 +466,7 @@
     set_state('loading');
     screen.glyphs = [];
     screen.reset();
-    screen.element.focus();
+    focus_keyboard();
     try {
       await load_script(`${name}.js`);
       if (current !== run) return;
@@ -492,10 +513,12 @@
     screen.build();
     screen.fit();
     window.addEventListener('resize', () => screen.fit());
-    screen.element.addEventListener('keydown', on_key);
-    screen.element.addEventListener('paste', on_paste);
+    document.addEventListener('keydown', on_key);
+    document.addEventListener('paste', on_paste);
+    $('keyboard').addEventListener('input', on_text);
+    $('keyboard').addEventListener('compositionend', on_text);
     screen.element.addEventListener('click', () => {
-      if (String(window.getSelection()).length === 0) screen.element.focus();
+      if (String(window.getSelection()).length === 0) focus_keyboard();
     });
     $('upload').addEventListener('change', (event) => {
       if (current && current.module) upload(current, Array.from(event.target.files));
@@ -506,6 +529,7 @@
     route();
   });
 
-  // For the browser tests and the curious: the screen as text.
-  window.synaptrix = { screen_text: () => screen.text() };
+  // For the browser tests and the curious: the screen as text, and the key
+  // a key event gives the program.
+  window.synaptrix = { screen_text: () => screen.text(), key_of };
 })();

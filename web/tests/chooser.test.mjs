@@ -22,8 +22,7 @@ test('the chooser offers the three programs and a click opens each', async () =>
     await h.waiting(page);
     assert.equal(new URL(page.url()).hash, `#${name}`);
     await h.shows(page, first);
-    assert.ok(await page.locator('#screen').evaluate((e) => e === document.activeElement),
-      'the screen has the keyboard');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keyboard', 'the program has the keyboard');
   }
   assert.deepEqual(page.script_errors, []);
 });

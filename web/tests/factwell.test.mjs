@@ -26,7 +26,7 @@ async function rows_from(first) {
 test('a dialogue typed as keys is answered on the screen', async () => {
   await fresh_factwell();
   for (const line of ['john is tall.', 'MARY OWNS A RED CAR.', 'THE CAT SLEEPS IN THE GARDEN.',
-    'WHO IS TALL?', 'WHAT DOES MARY OWN?', 'WHERE DOES THE CAT SLEEP?', 'WHY IS THE SKY BLUE?']) {
+    'WHO IS TALL?', 'WHAT DOES MARY OWN?', 'WHERE DOES THE CAT SLEEP?', 'WHY IS THE SKY BLUE?', 'CAFÉ ≥ 3 ½.']) {
     await h.type_line(page, line);
   }
   const rows = await rows_from('>>> john is tall.');
@@ -39,6 +39,8 @@ test('a dialogue typed as keys is answered on the screen', async () => {
     '>>> WHERE DOES THE CAT SLEEP?', 'THE CAT SLEEPS IN THE GARDEN',
     '>>> WHY IS THE SKY BLUE?',
   ]);
+  // Characters beyond ASCII travel as code page 437 and show as typed.
+  assert.deepEqual(rows.slice(-3), ['>>> CAFÉ ≥ 3 ½.', 'DATA ACCEPTED.', '>>>']);
   await h.screenshot(page, 'factwell');
 });
 
@@ -53,6 +55,44 @@ const editing = [
   { keys: ['type:JOHN IS TALL.', 'Enter', 'ArrowUp', 'Backspace', 'type:?', 'Enter'], line: 'JOHN IS TALL?' },
   { keys: ['type:NOT THIS', 'Control+C', 'type:JOHN IS TALL.', 'Enter'], line: 'JOHN IS TALL.', shown: '>>> NOT THIS^C' },
 ];
+
+// Each case: a key event and what the program gets, a character's code
+// point or 0x110000 + the PC scan code.
+const extended = 0x110000;
+const key_events = [
+  [{ key: 'a', code: 'KeyA' }, 0x61],
+  [{ key: 'é', code: 'KeyE' }, 0xe9],
+  [{ key: 'Enter', code: 'Enter' }, 13],
+  [{ key: 'Backspace', code: 'Backspace' }, 8],
+  [{ key: 'Tab', code: 'Tab' }, 9],
+  [{ key: 'Escape', code: 'Escape' }, 27],
+  [{ key: 'ArrowUp', code: 'ArrowUp' }, extended + 72],
+  [{ key: 'ArrowLeft', code: 'ArrowLeft' }, extended + 75],
+  [{ key: 'Home', code: 'Home' }, extended + 71],
+  [{ key: 'End', code: 'End' }, extended + 79],
+  [{ key: 'Delete', code: 'Delete' }, extended + 83],
+  [{ key: 'PageDown', code: 'PageDown' }, extended + 81],
+  [{ key: 'F1', code: 'F1' }, extended + 59],
+  [{ key: 'F10', code: 'F10' }, extended + 68],
+  [{ key: 'Tab', code: 'Tab', shiftKey: true }, extended + 15],
+  [{ key: 'c', code: 'KeyC', ctrlKey: true }, 3],
+  [{ key: 'K', code: 'KeyK', ctrlKey: true, shiftKey: true }, 11],
+  [{ key: 'ArrowLeft', code: 'ArrowLeft', ctrlKey: true }, extended + 115],
+  [{ key: 'ArrowRight', code: 'ArrowRight', ctrlKey: true }, extended + 116],
+  [{ key: '∫', code: 'KeyB', altKey: true }, extended + 48],
+  [{ key: 'Backspace', code: 'Backspace', altKey: true }, extended + 14],
+  [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, null],
+  [{ key: 'F12', code: 'F12' }, null],
+];
+
+test('browser keys map to the console keys', async () => {
+  page = await h.the_page(browser.context);
+  await page.goto(browser.server.url);
+  for (const [event, value] of key_events) {
+    const got = await page.evaluate((e) => window.synaptrix.key_of({ ctrlKey: false, altKey: false, shiftKey: false, ...e }), event);
+    assert.equal(got, value, JSON.stringify(event));
+  }
+});
 
 test('the line editor keys work in the page', async () => {
   for (const { keys, line, shown } of editing) {
@@ -86,6 +126,28 @@ test('the screen is text: a selection copies with Ctrl-C, which then leaves the 
   await page.evaluate(() => getSelection().removeAllRanges());
   await h.type_line(page, ' IS TALL?');
   assert.deepEqual((await h.screen_lines(page)).slice(-3), ['>>> WHO IS TALL?', 'JOHN IS TALL', '>>>']);
+});
+
+test('pasted lines arrive as lines, and the cursor stands where typing goes', async () => {
+  await fresh_factwell();
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'JOHN IS TALL.\r\nMARY IS SMALL.\nWHO IS SMALL?\n');
+    document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  });
+  await h.waiting(page);
+  assert.deepEqual(await rows_from('>>> JOHN IS TALL.'), ['>>> JOHN IS TALL.', 'DATA ACCEPTED.',
+    '>>> MARY IS SMALL.', 'DATA ACCEPTED.', '>>> WHO IS SMALL?', 'MARY IS SMALL', '>>>']);
+  await page.keyboard.type('WHO IS');
+  await page.keyboard.press('Home');
+  await h.waiting(page);
+  const row = (await h.screen_lines(page)).length;
+  const cursor = await page.evaluate(() => {
+    const at = document.querySelector('#screen .cursor');
+    return [Array.from(at.parentNode.parentNode.children).indexOf(at.parentNode) + 1,
+      Array.from(at.parentNode.children).indexOf(at) + 1];
+  });
+  assert.deepEqual(cursor, [row, 5]);
 });
 
 test('a saved fact file outlives a reload and loads again', async () => {
@@ -128,7 +190,7 @@ test('a file uploaded into the page loads, and a saved one downloads with its by
     name: 'ANIMALS', mimeType: 'text/plain', buffer: Buffer.from('THE CAT MEOWS\r\nTHE DOG BARKS\r\n'),
   });
   await page.locator('#file-list li', { hasText: 'ANIMALS' }).waitFor();
-  await page.locator('#screen').focus();
+  await page.locator('#screen').click();
   await h.type_line(page, 'LOAD');
   await h.type_line(page, 'ANIMALS');
   await h.type_line(page, 'WHAT DOES THE DOG DO?');
