@@ -171,7 +171,10 @@ test('file failures are told in the same one line as on Unix', async () => {
   for (const [command, name, message] of [
     ['LOAD', 'NOSUCH', 'File not found'],
     ['LOAD', 'NODIR/FACTS', 'Path not found'],
+    ['LOAD', '.', 'Path/File access error'],
+    ['LOAD', '', 'Bad file name or number'],
     ['SAVE', 'NODIR/FACTS', 'Path not found'],
+    ['SAVE', '.', 'Path/File access error'],
   ]) {
     await h.type_line(page, command);
     if (command === 'LOAD') await h.press(page, 'n');  // keep the memory
