@@ -11,9 +11,14 @@ trap 'rm -rf "$work"' EXIT
 tree=$work/tree
 fail() { echo "FAIL: $*"; exit 1; }
 
+# The files a clone holds, with the changes not yet committed; without git,
+# everything but the build directories.
 mkdir "$tree"
-tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf - ||
-    fail "could not copy the source tree"
+if git -C "$source" rev-parse --show-toplevel > /dev/null 2>&1; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - 2> /dev/null)
+else
+    tar -C "$source" --exclude='./build*' --exclude=./.git -cf - .
+fi | tar -C "$tree" -xf - || fail "could not copy the source tree"
 
 # A broken program: ./run fails and shows where and why.
 cp "$tree/factwell/main.cpp" "$work/main.cpp"
