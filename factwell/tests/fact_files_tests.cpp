@@ -375,60 +375,59 @@ TEST_F(fact_files, a_load_needs_no_more_memory_than_it_stores) {
     }
 }
 
-TEST_F(fact_files, guard_at_exit_saves_under_the_name_typed_then_ends) {
-    testing::dialogue_result run = run_modified({"JOHN"}, "EXIT\ny\nkept\nJOHN AGAIN\n");
-    EXPECT_EQ(lines_of(run.output), (lines{">>> EXIT", guard_question + "Y", "NAME TO SAVE UNDER ? kept"}));
-    EXPECT_EQ(read_file("kept"), "JOHN\r\n");
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.state.memory_count, 1);
-}
-
-TEST_F(fact_files, guard_asks_again_when_its_save_fails) {
-    testing::dialogue_result run = run_modified({"JOHN"}, "QUIT\nY\nNO/WHERE\nY\n\nY\nkept\n");
-    EXPECT_EQ(lines_of(run.output),
-              (lines{">>> QUIT",
-                     guard_question + "Y",
-                     "NAME TO SAVE UNDER ? NO/WHERE",
-                     "Path not found",
-                     guard_question + "Y",
-                     "NAME TO SAVE UNDER ? ",
-                     "Bad file name or number",
-                     guard_question + "Y",
-                     "NAME TO SAVE UNDER ? kept"}));
-    EXPECT_EQ(read_file("kept"), "JOHN\r\n");
-}
-
-TEST_F(fact_files, guard_before_delete_all_saves_then_empties) {
-    testing::dialogue_result run = run_modified({"JOHN"}, "DELETE ALL\nY\nkept\nEXIT\n");
-    EXPECT_EQ(lines_of(run.output),
-              (lines{">>> DELETE ALL",
-                     guard_question + "Y",
-                     "NAME TO SAVE UNDER ? kept",
-                     "ALL DATA DELETED.",
-                     ">>> EXIT"}));
-    EXPECT_EQ(read_file("kept"), "JOHN\r\n");
-    EXPECT_EQ(run.state.memory_count, 0);
-}
-
-TEST_F(fact_files, guard_before_a_replacing_load_saves_then_reads) {
-    write_file("FACTS", "NEW\r\n");
-    testing::dialogue_result run = run_modified({"OLD"}, "LOAD FACTS\nY\nY\nkept\n");
-    EXPECT_EQ(lines_of(run.output),
-              (lines{">>> LOAD FACTS",
-                     "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y",
-                     guard_question + "Y",
-                     "NAME TO SAVE UNDER ? kept",
-                     "DATA OBTAINED.",
-                     ">>> "}));
-    EXPECT_EQ(read_file("kept"), "OLD\r\n");
-    EXPECT_EQ(stored_of(run.state), (lines{"NEW"}));
-    EXPECT_FALSE(run.state.modified);
-}
-
-TEST_F(fact_files, guard_never_reuses_the_name_of_an_earlier_save) {
-    testing::dialogue_result run = run_dialogue(lines{}, "A\nSAVE ONE\nB\nEND\nY\ntwo\n");
-    EXPECT_EQ(read_file("ONE"), "A\r\n");
-    EXPECT_EQ(read_file("two"), "A\r\nB\r\n");
+// The guard in its three callers: it asks only for a modified memory, always
+// for a name of its own, asks again when its save fails, and its caller goes
+// on with its own action afterwards.
+TEST_F(fact_files, the_guard_saves_under_the_name_typed_and_its_caller_goes_on) {
+    using files = std::vector<std::pair<std::string, std::string>>;
+    struct guard_case {
+        const char* what;
+        lines stored;
+        bool modified;
+        files before;
+        std::string typed;
+        lines transcript;
+        files after;
+        lines memory_after;
+        bool modified_after;
+    };
+    const guard_case cases[] = {
+        {"an exit word saves, then ends", {"JOHN"}, true, {}, "EXIT\ny\nkept\nJOHN AGAIN\n",
+         {">>> EXIT", guard_question + "Y", "NAME TO SAVE UNDER ? kept"}, {{"kept", "JOHN\r\n"}}, {"JOHN"}, false},
+        {"a save that fails is asked again", {"JOHN"}, true, {}, "QUIT\nY\nNO/WHERE\nY\n\nY\nkept\n",
+         {">>> QUIT", guard_question + "Y", "NAME TO SAVE UNDER ? NO/WHERE", "Path not found", guard_question + "Y",
+          "NAME TO SAVE UNDER ? ", "Bad file name or number", guard_question + "Y", "NAME TO SAVE UNDER ? kept"},
+         {{"kept", "JOHN\r\n"}}, {"JOHN"}, false},
+        {"DELETE ALL saves, then empties", {"JOHN"}, true, {}, "DELETE ALL\nY\nkept\nEXIT\n",
+         {">>> DELETE ALL", guard_question + "Y", "NAME TO SAVE UNDER ? kept", "ALL DATA DELETED.", ">>> EXIT"},
+         {{"kept", "JOHN\r\n"}}, {}, false},
+        {"a replacing LOAD saves, then reads", {"OLD"}, true, {{"FACTS", "NEW\r\n"}}, "LOAD FACTS\nY\nY\nkept\n",
+         {">>> LOAD FACTS", "MEMORY ALREADY CONTAINS FILE. DELETE PREVIOUS FILE (Y/N)? Y", guard_question + "Y",
+          "NAME TO SAVE UNDER ? kept", "DATA OBTAINED.", ">>> "},
+         {{"FACTS", "NEW\r\n"}, {"kept", "OLD\r\n"}}, {"NEW"}, false},
+        {"the name of an earlier SAVE is never taken", {}, false, {}, "A\nSAVE ONE\nB\nEND\nY\ntwo\n",
+         {">>> A", "DATA ACCEPTED.", ">>> SAVE ONE", ">>> B", "DATA ACCEPTED.", ">>> END", guard_question + "Y",
+          "NAME TO SAVE UNDER ? two"},
+         {{"ONE", "A\r\n"}, {"two", "A\r\nB\r\n"}}, {"A", "B"}, false},
+    };
+    for (const guard_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : c.before) write_file(name, bytes);
+        testing::dialogue_setup setup;
+        setup.stored = c.stored;
+        setup.modified = c.modified;
+        testing::dialogue_result run = run_dialogue(setup, c.typed);
+        EXPECT_EQ(lines_of(run.output), c.transcript);
+        EXPECT_EQ(run.exit_status, 0);
+        files after;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            after.emplace_back(entry.path().filename().string(), read_file(entry.path().string()));
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(stored_of(run.state), c.memory_after);
+        EXPECT_EQ(run.state.modified, c.modified_after);
+    }
 }
 
 TEST_F(fact_files, the_end_of_input_at_a_name_prompt_saves_nothing_and_ends) {
