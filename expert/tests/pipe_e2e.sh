@@ -28,4 +28,22 @@ transcript=$(printf 'e\ncat\nmeows\n\n\ns\nQuit\nyes\n\n' | "$binary"; echo "sta
 [ "$transcript" = "$expected"$'\nstatus 0' ] || fail "transcript differs: $(diff <(echo "$expected") <(echo "$transcript"))"
 { printf 'cat'; head -c 77 /dev/zero; printf 'meows\0'; printf '%74s' ''; head -c 81 /dev/zero; } > expected.dat
 cmp expected.dat expert.dat || fail "expert.dat differs"
+
+# Under a file-size limit a save fails as on a full disk: the program goes
+# on, the old file stays, and x offers the save again.
+transcript=$( (ulimit -f 0; printf 'e\ndog\n\n\ns\nx\nn\n' | "$binary"; echo "status $?") 2>&1)
+expected="${menu}e
+Object name: dog
+Enter attributes (RETURN to quit)
+: 
+Object name: 
+${menu}s
+saving knowledgebase
+cannot write file
+${menu}x
+knowledge base changed since last save. save it? (Y/N): n
+status 0"
+[ "$transcript" = "$expected" ] || fail "under ulimit -f: $(diff <(echo "$expected") <(echo "$transcript"))"
+cmp expected.dat expert.dat || fail "expert.dat changed under ulimit -f"
+[ "$(ls -A)" = "$(printf 'expected.dat\nexpert.dat')" ] || fail "left behind: $(ls -A)"
 echo PASS
