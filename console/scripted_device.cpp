@@ -39,6 +39,20 @@ bool scripted_device::read_input(std::string& bytes) {
     return true;
 }
 
+void scripted_device::count_read() {
+    if (reads_++ == failing_read && failure) std::rethrow_exception(failure);
+}
+
+key scripted_device::read_key(double timeout_seconds) {
+    if (timeout_seconds != 0) count_read();
+    return line_device::read_key(timeout_seconds);
+}
+
+device::line_read scripted_device::read_line(std::string_view row_before, std::size_t longest) {
+    count_read();
+    return line_device::read_line(row_before, longest);
+}
+
 double scripted_device::seconds_since_midnight() {
     const double now = clock;
     clock += clock_step;

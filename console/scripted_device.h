@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,17 @@ public:
     // Counters that show no read spins on the end of input.
     int reads_at_end = 0;
 
+    // The read of number `failing_read` (of a line or a waited-for key,
+    // counted from 0) throws `failure` instead, as running out of memory, say,
+    // would there; the typed text is left unread.
+    int failing_read = -1;
+    std::exception_ptr failure;
+
     // The device interface.
     void text_written(std::string_view text) override;
     void line_ended() override;
+    key read_key(double timeout_seconds) override;
+    line_read read_line(std::string_view row_before, std::size_t longest) override;
     double seconds_since_midnight() override;
     bool is_monochrome() override { return monochrome; }
     status printer_ready() override;
@@ -60,6 +69,8 @@ protected:
     void read_at_end() override { ++reads_at_end; }
 
 private:
+    void count_read();
+    int reads_ = 0;
     struct entry {
         std::string text;  // typed bytes, or
         int idle_polls = 0;

@@ -11,17 +11,15 @@ namespace expert {
 void run() {
     // Large (the table and its rejections), so not on the stack.
     auto state = std::make_unique<expert_state>();
-    try {
-        run_expert(*state);
-    } catch (const std::exception&) {
-        // An unforeseen failure ends the program, but not before the
-        // knowledge base could be saved.
-        (void)may_leave(*state);
-        throw;
-    }
+    run_expert(*state);
 }
 
 namespace {
+
+// A message after a prompt that met a failure starts on a line of its own.
+void end_partial_line() {
+    if (console::screen().cursor_column != 1) console::write_line("");
+}
 
 // One menu cycle; false when the program ends.
 bool menu_cycle(expert_state& state) {
@@ -39,15 +37,23 @@ bool menu_cycle(expert_state& state) {
 }  // namespace
 
 void run_expert(expert_state& state) {
-    for (;;) {
-        // Memory running out ends the command, never the program: the
-        // knowledge base is kept and can still be saved.
-        try {
-            if (!menu_cycle(state)) return;
-        } catch (const std::bad_alloc&) {
-            if (console::screen().cursor_column != 1) console::write_line("");
-            console::write_line("Out of memory");
+    try {
+        for (;;) {
+            // Memory running out ends the command, never the program: the
+            // knowledge base is kept and can still be saved.
+            try {
+                if (!menu_cycle(state)) return;
+            } catch (const std::bad_alloc&) {
+                end_partial_line();
+                console::write_line("Out of memory");
+            }
         }
+    } catch (const std::exception&) {
+        // An unforeseen failure ends the program, but not before the
+        // knowledge base could be saved.
+        end_partial_line();
+        (void)may_leave(state);
+        throw;
     }
 }
 

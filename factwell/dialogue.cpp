@@ -156,6 +156,11 @@ void handle_sentence(factwell_state& state) {
 
 namespace {
 
+// A message after a prompt that met a failure starts on a line of its own.
+void end_partial_line() {
+    if (console::screen().cursor_column != 1) console::write_line("");
+}
+
 void dialogue_step(factwell_state& state) {
     std::optional<std::string> line = console::input_line(">>> ");
     if (!line) {
@@ -170,30 +175,31 @@ void dialogue_step(factwell_state& state) {
 }  // namespace
 
 void dialogue_loop(factwell_state& state) {
-    for (;;) {
-        // Memory running out ends the line's command, never the program:
-        // every command stores only once it has all it needs, so the memory
-        // is as it was and can still be saved.
-        try {
-            dialogue_step(state);
-        } catch (const std::bad_alloc&) {
-            if (console::screen().cursor_column != 1) console::write_line("");
-            console::write_line("Out of memory");
+    try {
+        for (;;) {
+            // Memory running out ends the line's command, never the program:
+            // every command stores only once it has all it needs, so the
+            // memory is as it was and can still be saved.
+            try {
+                dialogue_step(state);
+            } catch (const std::bad_alloc&) {
+                end_partial_line();
+                console::write_line("Out of memory");
+            }
         }
+    } catch (const std::exception&) {
+        // An unforeseen failure ends the program, but not before the memory
+        // could be saved.
+        end_partial_line();
+        offer_save(state);
+        throw;
     }
 }
 
 void run() {
     factwell_state state;
     show_command_summary();
-    try {
-        dialogue_loop(state);
-    } catch (const std::exception&) {
-        // An unforeseen failure ends the program, but not before the memory
-        // could be saved.
-        offer_save(state);
-        throw;
-    }
+    dialogue_loop(state);
 }
 
 }  // namespace factwell

@@ -6,36 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <new>
 
 #include "console/device.h"
 #include "console/scripted_device.h"
 
 namespace expert::testing {
-namespace {
-
-// The scripted device, with one read that finds no memory.
-class device_out_of_memory_once : public console::scripted_device {
-public:
-    explicit device_out_of_memory_once(int at_read) : at_read_(at_read) {}
-    console::key read_key(double timeout_seconds) override {
-        if (timeout_seconds != 0) count_read();
-        return scripted_device::read_key(timeout_seconds);
-    }
-    line_read read_line(std::string_view row_before, std::size_t longest) override {
-        count_read();
-        return scripted_device::read_line(row_before, longest);
-    }
-
-private:
-    void count_read() {
-        if (reads_++ == at_read_) throw std::bad_alloc();
-    }
-    int at_read_;
-    int reads_ = 0;
-};
-
-}  // namespace
 
 void expert_test::SetUp() {
     old_directory_ = std::filesystem::current_path();
@@ -51,10 +26,16 @@ void expert_test::TearDown() {
 }
 
 std::string expert_test::dialogue(std::string_view input) {
-    device_out_of_memory_once dev(out_of_memory_at_read);
+    console::scripted_device dev;
+    dev.failing_read = failing_read;
+    dev.failure = failure;
     dev.type(input);
     console::session session(dev, {"expert", console::screen_style::line});
-    exit_status = console::run_entry([this] { run_expert(*state); });
+    try {
+        exit_status = console::run_entry([this] { run_expert(*state); });
+    } catch (const std::exception& e) {
+        escaped = e.what();
+    }
     // After the end of input each open prompt reads it once, then the menu
     // and the question about unsaved objects end the run: nothing reads on
     // and on.

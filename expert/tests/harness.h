@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -31,9 +33,11 @@ protected:
 
     std::unique_ptr<expert_state> state = std::make_unique<expert_state>();
     int exit_status = -1;
-    // The read of this number (0 the first, lines and keys alike) throws
-    // std::bad_alloc, as running out of memory there would.
-    int out_of_memory_at_read = -1;
+    // The read of number `failing_read` (0 the first, lines and keys alike)
+    // throws `failure`; what leaves the program so is kept in `escaped`.
+    int failing_read = -1;
+    std::exception_ptr failure = std::make_exception_ptr(std::bad_alloc());
+    std::string escaped;
 
 private:
     std::string old_directory_, directory_;

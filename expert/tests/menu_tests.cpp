@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "harness.h"
@@ -121,7 +122,7 @@ TEST_F(menu_test, running_out_of_memory_ends_the_command_and_keeps_the_base) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         state = std::make_unique<expert_state>();
-        out_of_memory_at_read = c.at_read;
+        failing_read = c.at_read;
         EXPECT_EQ(dialogue(c.input), c.transcript);
         EXPECT_EQ(exit_status, 0);
         EXPECT_EQ(state->last_object, c.last_object);
@@ -129,6 +130,16 @@ TEST_F(menu_test, running_out_of_memory_ends_the_command_and_keeps_the_base) {
         // The count of nodes stays true: the next menu cycle left only the base's.
         EXPECT_EQ(state->nodes_in_use, c.nodes);
     }
+}
+
+TEST_F(menu_test, an_unforeseen_failure_offers_the_save_before_it_ends_the_program) {
+    failing_read = 5;  // the menu after the entry
+    failure = std::make_exception_ptr(std::runtime_error("unforeseen"));
+    EXPECT_EQ(dialogue(typed_cat + "y\n"),
+              std::string(menu) + cat_entered + std::string(menu) + "\n" + std::string(unsaved_question) +
+                  "y\nsaving knowledgebase\n");
+    EXPECT_EQ(escaped, "unforeseen");
+    EXPECT_EQ(read_file().size(), 241u);
 }
 
 }  // namespace

@@ -12,10 +12,16 @@ dialogue_result run_dialogue(const dialogue_setup& setup, const std::string& typ
 
     console::scripted_device device;
     device.printer_failure = setup.printer_failure;
+    device.failing_read = setup.failing_read;
+    device.failure = setup.failure;
     device.type(typed);
     {
         console::session session(device, {"factwell", console::screen_style::line});
-        result.exit_status = console::run_entry([&] { dialogue_loop(result.state); });
+        try {
+            result.exit_status = console::run_entry([&] { dialogue_loop(result.state); });
+        } catch (const std::exception& e) {
+            result.escaped = e.what();
+        }
     }
     result.output = device.output;
     result.print_jobs = device.print_jobs;

@@ -1,6 +1,7 @@
 // Runs the factwell dialogue in process on the scripted device.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,16 @@ struct dialogue_result {
     int exit_status = -1;
     std::vector<std::string> print_jobs;
     int reads_at_end = 0;
+    std::string escaped;  // what an exception that left the dialogue said
 };
 
 struct dialogue_setup {
     std::vector<std::string> stored;  // put in memory before the first prompt
     bool modified = false;
     std::string printer_failure;
+    // The read of number `failing_read` (0 the first) throws `failure`.
+    int failing_read = -1;
+    std::exception_ptr failure;
 };
 
 // Types `typed` at the prompts; the run ends at an exit word or the end of input.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "dialogue_harness.h"
 
@@ -161,6 +164,37 @@ TEST(end_of_input, with_nothing_to_save_ends_at_once) {
     testing::dialogue_result run = run_dialogue({"JOHN"}, "");
     EXPECT_EQ(lines_of(run.output), (lines{">>> "}));
     EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(dialogue, a_failure_in_a_command_keeps_the_memory_and_offers_it_for_saving) {
+    const std::string guard = "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)? ";
+    struct {
+        const char* what;
+        int failing_read;
+        std::exception_ptr failure;
+        std::string typed;
+        lines transcript;
+        std::string escaped;
+    } cases[] = {
+        {"memory runs out at the prompt", 1, std::make_exception_ptr(std::bad_alloc()), "JOHN IS TALL\nEXIT\nN\n",
+         {">>> JOHN IS TALL", "DATA ACCEPTED.", ">>> ", "Out of memory", ">>> EXIT", guard + "N"}, ""},
+        {"memory runs out at the guard", 2, std::make_exception_ptr(std::bad_alloc()), "JOHN IS TALL\nEXIT\nN\n",
+         {">>> JOHN IS TALL", "DATA ACCEPTED.", ">>> EXIT", guard, "Out of memory", ">>> N", "DATA ACCEPTED.", ">>> ",
+          guard + "N"},
+         ""},
+        {"an unforeseen failure", 1, std::make_exception_ptr(std::runtime_error("unforeseen")), "JOHN IS TALL\nN\n",
+         {">>> JOHN IS TALL", "DATA ACCEPTED.", ">>> ", guard + "N"}, "unforeseen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::dialogue_setup setup;
+        setup.failing_read = c.failing_read;
+        setup.failure = c.failure;
+        testing::dialogue_result run = run_dialogue(setup, c.typed);
+        EXPECT_EQ(lines_of(run.output), c.transcript);
+        EXPECT_EQ(run.escaped, c.escaped);
+        EXPECT_EQ(sentence_at(run.state, 0), "JOHN IS TALL");
+    }
 }
 
 TEST(dialogue, takes_long_lines_and_any_bytes) {
