@@ -175,9 +175,19 @@ bool take_resume() { return take(pending_resume); }
 bool take_resize() { return take(pending_resize); }
 bool take_interrupt() { return take(pending_interrupt); }
 
+// Restores first; then the whole group is signalled with this process's
+// handler out of the way, so that it stops within the same call and a
+// continue sent as soon as the shell sees the others stopped cannot come
+// before its stop.
 void stop_process_group() {
     if (!installed[SIGTSTP]) return;  // started with Ctrl-Z ignored
+    const bool was_changed = restore_active;
+    restore_now();
+    restore_active = 0;
+    set_handler(SIGTSTP, SIG_DFL, 0);
     kill(0, SIGTSTP);
+    set_handler(SIGTSTP, on_suspend, SA_RESTART);
+    if (was_changed) pending_resume = 1;
 }
 
 void end_by_termination() { ended_by = pending_termination; }
