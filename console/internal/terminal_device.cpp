@@ -28,6 +28,7 @@
 namespace console {
 namespace {
 
+constexpr char ctrl_c = 3, ctrl_z = 26;
 constexpr std::uint8_t ctrl_l = 12;
 
 constexpr std::chrono::microseconds escape_wait() {
@@ -50,6 +51,7 @@ public:
     bool wait_for_key(double timeout_seconds) override;
     line_read read_line(std::string_view row_before, std::size_t longest) override;
     status run_command(std::string_view command_line) override;
+    double seconds_since_midnight() override;
     void end() override;
 
 private:
@@ -61,6 +63,8 @@ private:
     void handle_signals();
     void measure();
     void draw_frame();
+    bool too_small() const;
+    void wait_until_large_enough();
     bool fill_keys(double timeout_seconds);
     bool decode_pending();
     void suspend();
@@ -84,7 +88,9 @@ private:
 
     int rows_ = 25, columns_ = 80;
     cell_grid shown_{};
-    bool shown_valid_ = false, notice_shown_ = false;
+    bool shown_valid_ = false;
+    bool waiting_for_size_ = false, ending_ = false;
+    double waited_seconds_ = 0;  // in wait_until_large_enough
     std::chrono::steady_clock::time_point last_frame_{};
 
     // The line being edited, to redraw after a resize or a resume.
@@ -138,6 +144,7 @@ void terminal_device::leave() {
 }
 
 void terminal_device::end() {
+    ending_ = true;  // a last frame, but no wait for a larger terminal
     flush(true);
     leave();
     signals::uninstall();
@@ -185,14 +192,9 @@ void terminal_device::cursor_moved() {
 }
 
 void terminal_device::draw_frame() {
-    if (rows_ < screen_rows || columns_ < screen_columns) {
-        if (!notice_shown_) {
-            send(sequence::clear);
-            send(encode_for_output("The terminal is too small: this program needs 80 columns and 25 rows."));
-            notice_shown_ = true;
-        }
-        shown_valid_ = false;
-        return;
+    if (too_small()) {
+        if (waiting_for_size_ || ending_) return;
+        wait_until_large_enough();
     }
     if (!shown_valid_) {
         send(sequence::clear);
@@ -200,7 +202,6 @@ void terminal_device::draw_frame() {
         for (auto& row : shown_)
             for (auto& c : row) c = {0, 0xFF};
         shown_valid_ = true;
-        notice_shown_ = false;
     }
     const std::string changes = render_changes(shown_, state().model.cells, monochrome_, utf8_);
     if (!changes.empty()) {
@@ -208,6 +209,46 @@ void terminal_device::draw_frame() {
         send(changes);
         send(sequence::frame_end);
     }
+}
+
+bool terminal_device::too_small() const { return rows_ < screen_rows || columns_ < screen_columns; }
+
+// The program waits here, the notice on the screen, until the terminal is
+// large enough: nothing is drawn or done unseen. Keys typed meanwhile stay
+// for the program, but Ctrl-C ends it and Ctrl-Z suspends it. The time spent
+// here is left out of the clock, so rates the program measures hold.
+void terminal_device::wait_until_large_enough() {
+    const auto start = std::chrono::steady_clock::now();
+    waiting_for_size_ = true;
+    struct done_waiting {
+        bool& waiting;
+        ~done_waiting() { waiting = false; }
+    } guard{waiting_for_size_};
+    int notice_rows = 0, notice_columns = 0;
+    while (too_small() && !input_ended_) {
+        if (notice_rows != rows_ || notice_columns != columns_ || !shown_valid_) {
+            send(render_notice(size_notice(state().name, rows_, columns_), rows_, columns_, utf8_));
+            notice_rows = rows_;
+            notice_columns = columns_;
+            shown_valid_ = true;
+        }
+        write_out();
+        wait_for_input(-1);
+        if (pending_bytes_.find(ctrl_c) != std::string::npos) throw program_end{128 + SIGINT};
+        if (const auto z = pending_bytes_.find(ctrl_z); z != std::string::npos) {
+            pending_bytes_.erase(z, 1);
+            suspend();
+        }
+        handle_signals();
+    }
+    shown_valid_ = false;
+    waited_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double terminal_device::seconds_since_midnight() {
+    const double day = 86400;
+    const double now = device::seconds_since_midnight() - std::fmod(waited_seconds_, day);
+    return now < 0 ? now + day : now;
 }
 
 void terminal_device::flush(bool before_wait) {

@@ -33,6 +33,29 @@ std::string redraw_row(std::string_view row, int width, bool utf8) {
     return "\r" + (utf8 ? cp437_to_utf8(row) : cp437_to_ascii(row)) + std::string(sequence::erase_to_line_end);
 }
 
+std::string size_notice(std::string_view program, int rows, int columns) {
+    return "The terminal is too small: " + std::string(program) + " needs " + std::to_string(screen_columns) +
+           " columns and " + std::to_string(screen_rows) + " rows, and this one has " + std::to_string(columns) +
+           " columns and " + std::to_string(rows) + " rows. Make it larger to go on, or press Ctrl-C to end.";
+}
+
+std::string render_notice(std::string_view text, int rows, int columns, bool utf8) {
+    const std::size_t width = std::size_t(std::max(columns, 1));
+    std::string out(sequence::clear);
+    for (int row = 1; row <= rows && !text.empty(); ++row) {
+        std::size_t cut = std::min(text.size(), width);
+        if (cut < text.size()) {
+            const std::size_t blank = text.rfind(' ', width);
+            if (blank != std::string_view::npos && blank > 0) cut = blank;
+        }
+        out += sequence::cursor_to(row, 1);
+        out += utf8 ? cp437_to_utf8(text.substr(0, cut)) : cp437_to_ascii(text.substr(0, cut));
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    return out;
+}
+
 std::string render_changes(cell_grid& shown, const cell_grid& wanted, bool monochrome, bool utf8) {
     std::string out;
     int at_row = -1, at_column = -1;  // where the terminal's cursor is

@@ -47,6 +47,13 @@ std::string attribute_sequence(std::uint8_t attribute, bool monochrome);
 // the rest of the row erased, the cursor after it.
 std::string redraw_row(std::string_view row, int width, bool utf8);
 
+// What a full-screen program shows while the terminal is smaller than the
+// screen: the size it needs and the size it has, and how to go on.
+std::string size_notice(std::string_view program, int rows, int columns);
+// The bytes that show `text` on a cleared screen of rows x columns, wrapped at
+// blanks to the width (a word longer than a row is cut), as many rows as fit.
+std::string render_notice(std::string_view text, int rows, int columns, bool utf8);
+
 using cell_grid = cell[screen_rows][screen_columns];
 
 // The bytes that turn what the terminal shows (`shown`) into `wanted`,

@@ -42,9 +42,16 @@ stopped_job() {
     tmux_shell
     tmux_keys "stty -g > $TMUX_DIR/stty.before; bash -c '$1; echo back'; stty -g > $TMUX_DIR/stty.stopped" Enter
 }
+screen_has_line() { tmux_screen | grep -qxF -- "$1"; }
 for style in full line; do
-    if [ $style = full ]; then stopped_job "$demo"; shown="CONSOLE DEMONSTRATION"; else stopped_job "$demo lines"; shown="> "; fi
-    tmux_wait_for "$shown" || fail "$style: no demo"
+    # (The command line holds "> " too: the line demo's prompt is a line of its own.)
+    if [ $style = full ]; then
+        stopped_job "$demo"
+        tmux_wait_for "CONSOLE DEMONSTRATION" || fail "$style: no demo"
+    else
+        stopped_job "$demo lines"
+        tmux_until screen_has_line ">" || fail "$style: no demo"
+    fi
     [ $style = line ] && tmux_keys "ab"
     tmux_keys C-z
     tmux_wait_for "Stopped" || fail "$style: Ctrl-Z did not stop the job"
@@ -56,7 +63,7 @@ for style in full line; do
         tmux_keys x
     else
         tmux_until sh -c "tmux -L $TMUX_SOCKET capture-pane -p | grep -c '^> ab\$' | grep -qx 2" ||
-            fail "the edited line is not shown again on resume"
+            { tmux_screen >&2; fail "the edited line is not shown again on resume"; }
         tmux_keys c Enter
         tmux_wait_for "[abc]" || fail "the line goes on after resume"
         tmux_keys Enter
@@ -67,15 +74,26 @@ for style in full line; do
     tmux_fully_restored || fail "$style: terminal not restored after suspend and resume"
 done
 
-# Too small: a notice until the terminal is large enough.
+# Too small: a notice, wrapped, with the sizes, and the program waits until
+# the terminal is large enough; Ctrl-C ends the wait.
 tmux_new
 TMUX_WIDTH=60 TMUX_HEIGHT=20 tmux_start "$demo"
 tmux_wait_for "too small" || fail "no notice on a small terminal"
+tmux_screen | grep -qx "rows, and this one has 60 columns and 20 rows. Make it" || fail "notice not wrapped to 60 columns"
+tmux_cmd resize-window -x 40 -y 25
+tmux_wait_for "this one has 40" || fail "the notice does not follow the size"
+tmux_screen | grep -q "CONSOLE DEMONSTRATION" && fail "the screen drawn on a terminal too small"
 tmux_cmd resize-window -x 80 -y 25
 tmux_wait_for "CONSOLE DEMONSTRATION" || fail "no redraw after resize"
 tmux_keys x
 tmux_wait_end || fail "no end after resize"
 tmux_fully_restored || fail "terminal not restored after the small-terminal notice"
+tmux_new
+TMUX_WIDTH=60 TMUX_HEIGHT=20 tmux_start "$demo"
+tmux_wait_for "too small" || fail "no notice on a small terminal"
+tmux_keys C-c
+tmux_wait_end || fail "Ctrl-C does not end the wait for a larger terminal"
+tmux_fully_restored || fail "terminal not restored after Ctrl-C at the small-terminal notice"
 
 # Every signal whose default action ends the process restores the terminal
 # and then ends it by that signal (the status tells which). The line style

@@ -45,6 +45,28 @@ TEST(TerminalRows, ARowIsRedrawnInPlace) {
     for (const auto& c : cases) EXPECT_EQ(redraw_row(c.row, c.width, c.utf8), c.bytes) << c.row << " " << c.width;
 }
 
+// The notice of a too-small terminal, wrapped at blanks to any width, a word
+// longer than a row cut, as many rows as there are.
+TEST(TerminalRows, ANoticeIsWrappedToTheTerminal) {
+    const std::string clear(sequence::clear);
+    const struct {
+        std::string_view text;
+        int rows, columns;
+        std::string bytes;
+    } cases[] = {
+        {"too small here", 5, 80, clear + "\x1b[1;1Htoo small here"},
+        {"too small here", 5, 9, clear + "\x1b[1;1Htoo small\x1b[2;1Hhere"},
+        {"too small here", 5, 3, clear + "\x1b[1;1Htoo\x1b[2;1Hsma\x1b[3;1Hll\x1b[4;1Hher\x1b[5;1He"},
+        {"too small here", 1, 9, clear + "\x1b[1;1Htoo small"},
+        {"a \xCD b", 2, 80, clear + "\x1b[1;1Ha \xE2\x95\x90 b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(render_notice(c.text, c.rows, c.columns, true), c.bytes) << c.rows << "x" << c.columns;
+    EXPECT_EQ(size_notice("glyphron", 20, 70),
+              "The terminal is too small: glyphron needs 80 columns and 25 rows, and this one has 70 columns and "
+              "20 rows. Make it larger to go on, or press Ctrl-C to end.");
+}
+
 TEST(TerminalFrames, OnlyChangedCellsAreSent) {
     cell_grid shown{}, wanted{};
     EXPECT_EQ(render_changes(shown, wanted, false, true), "");
