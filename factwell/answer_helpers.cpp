@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "factwell.h"
@@ -24,15 +26,16 @@ bool drop_article(std::string& topic) {
     return true;
 }
 
-unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
-
 }  // namespace
 
-pattern make_pattern(std::string_view text) { return {text, sketch_of(text)}; }
+pattern make_pattern(std::string_view text, search_mode mode) {
+    return {text, mode == search_mode::plain ? sentence_sketch{} : sketch_of(text), mode};
+}
 
 bool contains(const stored_sentence& sentence, const pattern& wanted) {
+    if (wanted.mode == search_mode::plain) return contains(sentence.text, wanted.text);
     return !sentence.text.empty() && sentence.sketch.may_hold(wanted.sketch) &&
-           std::string_view(sentence.text).find(wanted.text) != std::string_view::npos;
+           (wanted.text.empty() || find_word(sentence.text, wanted.text, 0) != std::string_view::npos);
 }
 
 bool contains(std::string_view text, std::string_view pattern) {
@@ -43,63 +46,14 @@ bool is_form_of_be(std::string_view word) {
     return word == "IS" || word == "ARE" || word == "WAS" || word == "WERE";
 }
 
-// The sketches of all pieces are built in one pass each way, so a topic of
-// many words costs no more than its length to cut. Every cut keeps all the
-// characters and all pairs but those that end in a blank.
-topic_pieces cut_topic(std::string_view topic) {
-    topic_pieces pieces{make_pattern(topic), {}, {}, {}};
-    sentence_sketch sketch;
-    for (std::size_t i = 0; i < topic.size(); ++i) {
-        if (topic[i] == ' ') pieces.left.push_back({topic.substr(0, i), sketch});
-        sketch.add_character(byte_at(topic, i));
-        pieces.needed.add_character(byte_at(topic, i));
-        if (i > 0) sketch.add_pair(byte_at(topic, i - 1), byte_at(topic, i));
-        if (i > 0 && topic[i] != ' ') pieces.needed.add_pair(byte_at(topic, i - 1), byte_at(topic, i));
-    }
-    sketch = {};
-    for (std::size_t i = topic.size(); i-- > 0;) {
-        sketch.add_character(byte_at(topic, i));
-        if (i + 1 < topic.size()) sketch.add_pair(byte_at(topic, i), byte_at(topic, i + 1));
-        if (topic[i] == ' ') pieces.right.push_back({topic.substr(i), sketch});
-    }
-    std::reverse(pieces.right.begin(), pieces.right.end());
-    return pieces;
-}
-
-// Only the cuts whose two pieces both fit into the sentence can be found.
-bool topic_cut_found(const stored_sentence& sentence, const topic_pieces& topic) {
-    const std::size_t length = sentence.text.size();
-    auto first = std::partition_point(topic.right.begin(), topic.right.end(), [length](const pattern& right) {
-        return right.text.size() > length;
-    });
-    for (auto cut = static_cast<std::size_t>(first - topic.right.begin());
-         cut < topic.left.size() && topic.left[cut].text.size() <= length;
-         ++cut)
-        if (contains(sentence, topic.left[cut]) && contains(sentence, topic.right[cut])) return true;
-    return false;
-}
-
-bool topic_found(const stored_sentence& sentence, const topic_pieces& topic) {
-    return contains(sentence, topic.whole) || topic_cut_found(sentence, topic);
-}
-
-bool topic_found(std::string_view sentence, std::string_view topic) {
-    return topic_found(stored_sentence{std::string(sentence), sketch_of(sentence)}, cut_topic(topic));
-}
-
-std::size_t longest_sentence(const factwell_state& state) {
-    std::size_t longest = 0;
-    for (int i = 0; i < state.memory_count; ++i) longest = std::max(longest, sentence_at(state, i).size());
-    return longest;
-}
-
 void find_phrase(factwell_state& state) {
-    pattern phrase = make_pattern(state.question.phrase);
+    pattern phrase = make_pattern(state.question.phrase, state.search_with);
     write_matching(state, phrase.sketch, [&](const stored_sentence& s) { return contains(s, phrase); });
 }
 
 void find_verb_topic(factwell_state& state) {
-    pattern verb = make_pattern(state.question.verb), topic = make_pattern(state.question.topic);
+    const question_state& q = state.question;
+    pattern verb = make_pattern(q.verb, state.search_with), topic = make_pattern(q.topic, state.search_with);
     write_matching(state, verb.sketch | topic.sketch, [&](const stored_sentence& s) {
         return contains(s, verb) && contains(s, topic);
     });
@@ -107,20 +61,21 @@ void find_verb_topic(factwell_state& state) {
 
 void find_verb_topic_qualifier(factwell_state& state) {
     const question_state& q = state.question;
-    pattern verb = make_pattern(q.verb), topic = make_pattern(q.topic), qualifier = make_pattern(q.qualifier);
+    pattern verb = make_pattern(q.verb, state.search_with), topic = make_pattern(q.topic, state.search_with),
+            qualifier = make_pattern(q.qualifier, state.search_with);
     write_matching(state, verb.sketch | topic.sketch | qualifier.sketch, [&](const stored_sentence& s) {
         return contains(s, verb) && contains(s, topic) && contains(s, qualifier);
     });
 }
 
 void find_topic_parts(factwell_state& state) {
-    topic_pieces topic = cut_topic(state.question.topic);
+    topic_pieces topic = cut_topic(state.question.topic, state.search_with);
     write_matching(state, topic.needed, [&](const stored_sentence& s) { return topic_found(s, topic); });
 }
 
 void find_verb_topic_parts(factwell_state& state) {
-    pattern verb = make_pattern(state.question.verb);
-    topic_pieces topic = cut_topic(state.question.topic);
+    pattern verb = make_pattern(state.question.verb, state.search_with);
+    topic_pieces topic = cut_topic(state.question.topic, state.search_with);
     write_matching(state, verb.sketch | topic.needed, [&](const stored_sentence& s) {
         return contains(s, verb) && topic_found(s, topic);
     });
@@ -128,13 +83,16 @@ void find_verb_topic_parts(factwell_state& state) {
 
 void find_verb_qualifier_topic_parts(factwell_state& state) {
     const question_state& q = state.question;
-    pattern verb = make_pattern(q.verb), qualifier = make_pattern(q.qualifier);
-    topic_pieces topic = cut_topic(q.topic);
+    pattern verb = make_pattern(q.verb, state.search_with),
+            qualifier = make_pattern(q.qualifier, state.search_with);
+    topic_pieces topic = cut_topic(q.topic, state.search_with);
     write_matching(state, verb.sketch | qualifier.sketch | topic.needed, [&](const stored_sentence& s) {
         return contains(s, verb) && contains(s, qualifier) && topic_found(s, topic);
     });
 }
 
+// The phrases of all blanks are looked for in one pass over each sentence,
+// and written blank by blank, as a search per blank would write them.
 void find_verb_inserted(factwell_state& state) {
     question_state& q = state.question;
     auto insert_at = [&q](std::size_t blank) {
@@ -142,38 +100,71 @@ void find_verb_inserted(factwell_state& state) {
         q.phrase += q.verb;
         q.phrase.append(q.topic, blank);
     };
-    // Every phrase has the same length; when no stored sentence is as long,
-    // none can be found, and only the last phrase, which stays behind, is made.
-    if (q.topic.size() + q.verb.size() + 1 > longest_sentence(state)) {
-        if (std::size_t last = q.topic.rfind(' '); last != std::string::npos) insert_at(last);
+    const std::size_t last = q.topic.rfind(' ');
+    if (last == std::string::npos) return;
+    if (state.search_with == search_mode::plain) {
+        for (std::size_t blank = q.topic.find(' '); blank != std::string::npos;
+             blank = q.topic.find(' ', blank + 1)) {
+            insert_at(blank);
+            find_phrase(state);
+        }
         return;
     }
-    for (std::size_t blank = q.topic.find(' '); blank != std::string::npos;
-         blank = q.topic.find(' ', blank + 1)) {
-        insert_at(blank);
-        find_phrase(state);
+    inserted_verb phrases = insert_verb(q.topic, q.verb);
+    std::vector<std::pair<std::size_t, int>> found;  // blank, sentence
+    std::vector<std::size_t> held;
+    for (int i = 0; i < state.memory_count; ++i) {
+        const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
+        if (stored.text.size() < phrases.length || !stored.sketch.may_hold(phrases.needed)) continue;
+        phrases_held(phrases, stored, held);
+        for (std::size_t blank : held) found.emplace_back(blank, i);
     }
+    std::stable_sort(
+        found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [blank, i] : found) {
+        console::write_line(sentence_at(state, i));
+        state.answered = true;
+    }
+    insert_at(last);
 }
 
+// The tails are the topic's ends from each blank after its first character,
+// longest first; the first that a sentence holds is the longest end, from a
+// blank, that any sentence holds. One pass over each sentence finds it.
 void find_topic_tails(factwell_state& state) {
     question_state& q = state.question;
-    // Tails longer than every stored sentence find nothing; start at the first
-    // that may be found, or at the last, so a question of many words stays cheap.
-    std::size_t from = 1;
-    if (std::size_t longest = longest_sentence(state); !state.answered && q.topic.size() > longest + 1) {
-        std::size_t short_enough = q.topic.find(' ', q.topic.size() - longest);
-        from =
-            short_enough != std::string::npos ? short_enough : std::max<std::size_t>(q.topic.rfind(' '), 1);
+    const std::size_t first = q.topic.find(' ', 1);
+    if (first == std::string::npos) return;
+    if (state.search_with == search_mode::plain || state.answered) {
+        for (;;) {
+            std::size_t blank = q.topic.find(' ', 1);
+            if (blank == std::string::npos) return;
+            q.topic.erase(0, blank);
+            q.phrase = q.topic;
+            find_phrase(state);
+            if (state.answered) return;
+        }
     }
-    for (;;) {
-        std::size_t blank = q.topic.find(' ', from);
-        from = 1;
-        if (blank == std::string::npos) return;
-        q.topic.erase(0, blank);
-        q.phrase = q.topic;
-        find_phrase(state);
-        if (state.answered) return;
+    const std::size_t size = q.topic.size();
+    const piece_matcher ends = match_ends_of(q.topic, last_word_length(q.topic));
+    const sentence_sketch shortest = sketch_of(std::string_view(q.topic).substr(q.topic.rfind(' ')));
+    std::size_t longest = 0;
+    std::string reversed;
+    for (int i = 0; i < state.memory_count && longest < size - first; ++i) {
+        const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
+        if (stored.text.empty() || !stored.sketch.may_hold(shortest)) continue;
+        reverse_into(reversed, stored.text);
+        longest = std::max(longest, ends.longest_in(reversed, size - first));
     }
+    std::size_t from = first;
+    while (size - from > longest) {
+        const std::size_t next = q.topic.find(' ', from + 1);
+        if (next == std::string::npos) break;
+        from = next;
+    }
+    q.topic.erase(0, from);
+    q.phrase = q.topic;
+    if (q.topic.size() <= longest) find_phrase(state);
 }
 
 void reduce_topic(factwell_state& state) {

@@ -12,12 +12,13 @@ namespace {
 void be_question(factwell_state& state) {
     question_state& q = state.question;
     q.phrase = q.topic + ' ' + q.verb;
-    pattern phrase = make_pattern(q.phrase), verb = make_pattern(q.verb);
+    pattern phrase = make_pattern(q.phrase, state.search_with);
+    pattern verb = make_pattern(q.verb, state.search_with);
     write_matching(state, phrase.sketch, [&](const stored_sentence& s) {
         return has_place_word(s) && contains(s, phrase);
     });
     if (state.answered) return;
-    topic_pieces topic = cut_topic(q.topic);
+    topic_pieces topic = cut_topic(q.topic, state.search_with);
     write_matching(state, verb.sketch | topic.needed, [&](const stored_sentence& s) {
         return contains(s, verb) && has_place_word(s) && topic_found(s, topic);
     });
@@ -31,8 +32,8 @@ void be_question(factwell_state& state) {
 
 // WHEN WILL MARY GO: the topic must be found cut, not whole.
 void will_has_have_question(factwell_state& state) {
-    pattern verb = make_pattern(state.question.verb);
-    topic_pieces topic = cut_topic(state.question.topic);
+    pattern verb = make_pattern(state.question.verb, state.search_with);
+    topic_pieces topic = cut_topic(state.question.topic, state.search_with);
     write_matching(state, verb.sketch | topic.needed, [&](const stored_sentence& s) {
         return contains(s, verb) && has_place_word(s) && topic_cut_found(s, topic);
     });
@@ -45,7 +46,7 @@ void other_question(factwell_state& state) {
     question_state& q = state.question;
     q.saved_topic = q.topic;
     reduce_topic(state);
-    topic_pieces topic = cut_topic(q.topic);
+    topic_pieces topic = cut_topic(q.topic, state.search_with);
     write_matching(state, topic.needed, [&](const stored_sentence& s) {
         return has_place_word(s) && topic_found(s, topic);
     });

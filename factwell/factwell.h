@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "answer_pieces.h"
 #include "sentence_sketch.h"
 
 namespace factwell {
@@ -29,6 +30,12 @@ struct stored_sentence {
     std::string text;
     sentence_sketch sketch;  // of `text`, kept with it by put_sentence
 };
+stored_sentence make_stored(std::string text);  // with its sketch
+
+// The fast search rules sentences out by their sketches and finds the cuts
+// of a topic from its longest pieces; the plain one goes by the definitions
+// alone, the reference that the tests and the fuzzer compare with.
+enum class search_mode { fast, plain };
 
 struct factwell_state {
     // The current line.
@@ -45,6 +52,7 @@ struct factwell_state {
     std::string file_name;  // of the current SAVE or LOAD
 
     question_state question;
+    search_mode search_with = search_mode::fast;
 };
 
 // The program entry: summary, then the dialogue until an exit word.
@@ -84,13 +92,14 @@ void load_command(factwell_state& state);
 void ask_yes_no(factwell_state& state);
 void offer_save(factwell_state& state);
 
-// Search helpers (answer_helpers.cpp). A pattern carries its sketch, made
-// once for a scan.
+// Search helpers (answer_helpers.cpp, answer_pieces.cpp). A pattern carries
+// its sketch, made once for a scan; the plain search makes none.
 struct pattern {
     std::string_view text;
     sentence_sketch sketch;
+    search_mode mode;
 };
-pattern make_pattern(std::string_view text);
+pattern make_pattern(std::string_view text, search_mode mode = search_mode::fast);
 // An empty pattern is contained in every text but the empty one.
 bool contains(const stored_sentence& sentence, const pattern& wanted);
 bool contains(std::string_view text, std::string_view pattern);
@@ -99,15 +108,16 @@ bool contains(std::string_view text, std::string_view pattern);
 // pieces found anywhere; the right piece begins with the blank.
 struct topic_pieces {
     pattern whole;
-    std::vector<pattern> left, right;  // the two pieces of each cut, left to right
-    sentence_sketch needed;            // what the whole and every cut have in common
+    std::vector<std::size_t> blanks;  // where the topic is cut, in order
+    piece_matcher fronts, ends;       // of the topic, for the longest left and right pieces
+    sentence_sketch needed;           // what the whole and every cut have in common
+    mutable std::string reversed;     // room for a sentence backwards
 };
-topic_pieces cut_topic(std::string_view topic);
+topic_pieces cut_topic(std::string_view topic, search_mode mode = search_mode::fast);
 bool topic_found(const stored_sentence& sentence, const topic_pieces& topic);
 bool topic_cut_found(const stored_sentence& sentence, const topic_pieces& topic);
 bool topic_found(std::string_view sentence, std::string_view topic);
 
-std::size_t longest_sentence(const factwell_state& state);
 void find_phrase(factwell_state& state);
 void find_verb_topic(factwell_state& state);
 void find_verb_topic_qualifier(factwell_state& state);

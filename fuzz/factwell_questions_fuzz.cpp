@@ -1,8 +1,9 @@
 // A fuzzed memory and fuzzed questions through factwell's normal form and its
 // question families. Every question ends, writes at least one line, and each
 // line it writes is a stored sentence or one of the two no-answer messages;
-// the same memory without its sketches gives the same answers; the questions
-// never change the memory.
+// the same memory searched by the plain definitions gives the same answers and
+// leaves the same pieces of the question; the questions never change the
+// memory.
 //
 // Input: byte 0 picks how the memory is filled (bit 0 set: as typed
 // statements, normalised; clear: as lines of a loaded file, upper-cased
@@ -75,21 +76,29 @@ void ask(factwell::factwell_state& state, program_fuzz::line_recorder& device,
         check(state.answered, "a written sentence marks the question answered");
 }
 
-// The same memory with every sketch full, so that no sentence is ruled out
-// before its search: what the sketches rule out must be what the searches
-// would not find.
-std::unique_ptr<factwell::factwell_state> without_sketches(const factwell::factwell_state& state) {
+// The same memory searched by the plain definitions, without sketches or
+// shortcuts: what the fast search writes must be what they write.
+std::unique_ptr<factwell::factwell_state> searched_plainly(const factwell::factwell_state& state) {
     auto plain = std::make_unique<factwell::factwell_state>(state);
-    for (factwell::stored_sentence& stored : plain->memory) stored.sketch.bits.fill(~std::uint64_t{0});
+    plain->search_with = factwell::search_mode::plain;
     return plain;
 }
 
-void ask_without_sketches(factwell::factwell_state& plain, program_fuzz::line_recorder& device,
-                          const std::vector<std::string>& answer, const std::string& question) {
+bool same_pieces(const factwell::question_state& a, const factwell::question_state& b) {
+    return a.rest == b.rest && a.verb == b.verb && a.topic == b.topic && a.qualifier == b.qualifier &&
+           a.phrase == b.phrase && a.saved_verb == b.saved_verb && a.saved_topic == b.saved_topic &&
+           a.second_word == b.second_word;
+}
+
+void ask_plainly(factwell::factwell_state& plain, const factwell::factwell_state& fast,
+                 program_fuzz::line_recorder& device, const std::vector<std::string>& answer,
+                 const std::string& question) {
     device.forget();
     factwell::normalise_line(plain, question);
     factwell::route_question(plain);
-    check(device.lines == answer, "the sketches rule out only sentences the searches would not find");
+    check(device.lines == answer, "the fast search writes what the plain definitions write");
+    check(plain.answered == fast.answered && same_pieces(plain.question, fast.question),
+          "the fast search leaves the pieces the plain definitions leave");
 }
 
 }  // namespace
@@ -115,10 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         before.push_back(factwell::sentence_at(*state, i));
         stored.insert(before.back());
     }
-    auto plain = without_sketches(*state);
+    auto plain = searched_plainly(*state);
     for (const std::string& question : program_fuzz::split(question_bytes, '\n', most_questions)) {
         ask(*state, device, stored, as_typed(question));
-        ask_without_sketches(*plain, device, std::vector<std::string>(device.lines), as_typed(question));
+        ask_plainly(*plain, *state, device, std::vector<std::string>(device.lines), as_typed(question));
     }
 
     check(state->memory_count == int(before.size()), "questions keep the count");
