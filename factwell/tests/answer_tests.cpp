@@ -36,128 +36,126 @@ const lines yes_no_memory = {"JOHN OWNS A CAR",
                              "A BIRD IS AN ANIMAL",
                              "BIRDS CAN FLY"};
 
-INSTANTIATE_TEST_SUITE_P(
-    what_who_which, answers,
-    ::testing::Values(
-        answer_case{bird, "WHAT IS A BIRD?", bird},
-        answer_case{{"THE SKY IS BLUE"}, "WHAT COLOR IS THE SKY?", {"THE SKY IS BLUE"}},
-        answer_case{bird, "WHAT ARE BIRDS?", bird},
-        answer_case{{"JOHN HAS A RED CAR"}, "WHAT DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
-        answer_case{{"JOHN HAS A RED CAR"}, "WHAT KIND OF CAR DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
-        answer_case{{"JOHN OWNS A CAR", "MARY OWNS TWO CARS"},
-                    "WHO OWNS A CAR?",
-                    {"JOHN OWNS A CAR", "JOHN OWNS A CAR", "MARY OWNS TWO CARS"}},
-        answer_case{{"A DOG HAS FOUR LEGS"}, "WHICH ANIMAL HAS FOUR LEGS?", {"A DOG HAS FOUR LEGS"}},
-        answer_case{bird, "WHAT IS A CAT?", {no_answer}}, answer_case{{}, "WHO IS JOHN?", {no_answer}},
-        // Both phrase searches run before the first test, so both finds are written.
-        answer_case{{"JOHN IS TALL AND TALL IS GOOD"},
-                    "WHAT IS TALL?",
-                    {"JOHN IS TALL AND TALL IS GOOD", "JOHN IS TALL AND TALL IS GOOD"}},
-        // A rest of one word is its own verb and topic.
-        answer_case{{"NOTHING HAPPENED", "JOHN IS TALL"}, "WHAT HAPPENED?", {"NOTHING HAPPENED"}},
-        answer_case{{"WHAT A DAY", "JOHN IS TALL"}, "WHAT?", {"WHAT A DAY"}},
-        // The words before the form of BE must be in the sentence too.
-        answer_case{{"THE SKY IS BLUE", "THE COLOR OF THE SKY IS BLUE"},
-                    "WHAT COLOR IS THE SKY?",
-                    {"THE COLOR OF THE SKY IS BLUE"}},
-        // The words before DOES stand for the verb.
-        answer_case{{"JOHN HAS A CAR", "A KIND OF CAR THAT JOHN HAS"},
-                    "WHAT KIND OF CAR DOES JOHN HAVE?",
-                    {"A KIND OF CAR THAT JOHN HAS"}},
-        answer_case{{"I DANCE", "YOU SING"}, "WHAT DO YOU DO?", {"YOU SING"}},
-        // Cut off the leading words one at a time.
-        answer_case{{"MY RED CAR"}, "WHAT THE BIG RED CAR?", {"MY RED CAR"}}));
+const answer_case what_who_which_cases[] = {
+    {bird, "WHAT IS A BIRD?", bird},
+    {{"THE SKY IS BLUE"}, "WHAT COLOR IS THE SKY?", {"THE SKY IS BLUE"}},
+    {bird, "WHAT ARE BIRDS?", bird},
+    {{"JOHN HAS A RED CAR"}, "WHAT DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
+    {{"JOHN HAS A RED CAR"}, "WHAT KIND OF CAR DOES JOHN HAVE?", {"JOHN HAS A RED CAR"}},
+    {{"JOHN OWNS A CAR", "MARY OWNS TWO CARS"},
+     "WHO OWNS A CAR?",
+     {"JOHN OWNS A CAR", "JOHN OWNS A CAR", "MARY OWNS TWO CARS"}},
+    {{"A DOG HAS FOUR LEGS"}, "WHICH ANIMAL HAS FOUR LEGS?", {"A DOG HAS FOUR LEGS"}},
+    {bird, "WHAT IS A CAT?", {no_answer}},
+    {{}, "WHO IS JOHN?", {no_answer}},
+    // Both phrase searches run before the first test, so both finds are written.
+    {{"JOHN IS TALL AND TALL IS GOOD"},
+     "WHAT IS TALL?",
+     {"JOHN IS TALL AND TALL IS GOOD", "JOHN IS TALL AND TALL IS GOOD"}},
+    // A rest of one word is its own verb and topic.
+    {{"NOTHING HAPPENED", "JOHN IS TALL"}, "WHAT HAPPENED?", {"NOTHING HAPPENED"}},
+    {{"WHAT A DAY", "JOHN IS TALL"}, "WHAT?", {"WHAT A DAY"}},
+    // The words before the form of BE must be in the sentence too.
+    {{"THE SKY IS BLUE", "THE COLOR OF THE SKY IS BLUE"},
+     "WHAT COLOR IS THE SKY?",
+     {"THE COLOR OF THE SKY IS BLUE"}},
+    // The words before DOES stand for the verb.
+    {{"JOHN HAS A CAR", "A KIND OF CAR THAT JOHN HAS"},
+     "WHAT KIND OF CAR DOES JOHN HAVE?",
+     {"A KIND OF CAR THAT JOHN HAS"}},
+    {{"I DANCE", "YOU SING"}, "WHAT DO YOU DO?", {"YOU SING"}},
+    // Cut off the leading words one at a time.
+    {{"MY RED CAR"}, "WHAT THE BIG RED CAR?", {"MY RED CAR"}},
+};
+INSTANTIATE_TEST_SUITE_P(what_who_which, answers, ::testing::ValuesIn(what_who_which_cases));
 
-INSTANTIATE_TEST_SUITE_P(
-    when_where, answers,
-    ::testing::Values(
-        answer_case{{"THE CAT IS ON THE MAT"}, "WHERE IS THE CAT?", {"THE CAT IS ON THE MAT"}},
-        answer_case{{"THE PARTY IS AT NOON"}, "WHEN IS THE PARTY?", {"THE PARTY IS AT NOON"}},
-        answer_case{{"JOHN LIVES IN PARIS"}, "WHERE DOES JOHN LIVE?", {"JOHN LIVES IN PARIS"}},
-        answer_case{
-            {"MARY WILL GO TO SCHOOL IN MAY"}, "WHEN WILL MARY GO?", {"MARY WILL GO TO SCHOOL IN MAY"}},
-        answer_case{{"THE CAT SLEPT"}, "WHERE IS THE CAT?", {"THE CAT SLEPT"}},
-        answer_case{{"THE BLACK CAT IS OLD"}, "WHERE IS THE CAT?", {"THE BLACK CAT IS OLD"}},
-        answer_case{{"THE CAT IS ON THE MAT", "THE PARTY IS AT NOON"}, "WHERE IS THE DOG?", {no_answer}},
-        answer_case{{"THE CAT IS ON THE MAT"}, "WHERE?", {not_understood}},
-        answer_case{{"THE CAT IS ON THE MAT"}, "WHERE IS?", {not_understood}},
-        // A place word at the very end has no blank after it.
-        answer_case{{"THE CAT SITS IN", "THE CAT SITS ON THE MAT"},
-                    "WHERE DOES THE CAT SIT?",
-                    {"THE CAT SITS ON THE MAT"}},
-        // The place sentence is preferred over one that holds the phrase alone.
-        answer_case{
-            {"THE CAT IS OLD", "THE CAT IS IN THE HOUSE"}, "WHERE IS THE CAT?", {"THE CAT IS IN THE HOUSE"}},
-        // WILL, HAS, HAVE: a one-word topic is never found cut, so the place scan
-        // passes nothing and the general search writes both.
-        answer_case{{"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"},
-                    "WHEN WILL MARY?",
-                    {"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"}}));
+const answer_case when_where_cases[] = {
+    {{"THE CAT IS ON THE MAT"}, "WHERE IS THE CAT?", {"THE CAT IS ON THE MAT"}},
+    {{"THE PARTY IS AT NOON"}, "WHEN IS THE PARTY?", {"THE PARTY IS AT NOON"}},
+    {{"JOHN LIVES IN PARIS"}, "WHERE DOES JOHN LIVE?", {"JOHN LIVES IN PARIS"}},
+    {{"MARY WILL GO TO SCHOOL IN MAY"}, "WHEN WILL MARY GO?", {"MARY WILL GO TO SCHOOL IN MAY"}},
+    {{"THE CAT SLEPT"}, "WHERE IS THE CAT?", {"THE CAT SLEPT"}},
+    {{"THE BLACK CAT IS OLD"}, "WHERE IS THE CAT?", {"THE BLACK CAT IS OLD"}},
+    {{"THE CAT IS ON THE MAT", "THE PARTY IS AT NOON"}, "WHERE IS THE DOG?", {no_answer}},
+    {{"THE CAT IS ON THE MAT"}, "WHERE?", {not_understood}},
+    {{"THE CAT IS ON THE MAT"}, "WHERE IS?", {not_understood}},
+    // A place word at the very end has no blank after it.
+    {{"THE CAT SITS IN", "THE CAT SITS ON THE MAT"},
+     "WHERE DOES THE CAT SIT?",
+     {"THE CAT SITS ON THE MAT"}},
+    // The place sentence is preferred over one that holds the phrase alone.
+    {{"THE CAT IS OLD", "THE CAT IS IN THE HOUSE"}, "WHERE IS THE CAT?", {"THE CAT IS IN THE HOUSE"}},
+    // WILL, HAS, HAVE: a one-word topic is never found cut, so the place scan
+    // passes nothing and the general search writes both.
+    {{"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"},
+     "WHEN WILL MARY?",
+     {"JOHN WILL SEE MARY", "MARY WILL SING IN MAY"}},
+};
+INSTANTIATE_TEST_SUITE_P(when_where, answers, ::testing::ValuesIn(when_where_cases));
 
-INSTANTIATE_TEST_SUITE_P(
-    how_much_how_many, answers,
-    ::testing::Values(
-        answer_case{{"THERE ARE TEN BIRDS IN THE TREE"},
-                    "HOW MANY BIRDS ARE THERE IN THE TREE?",
-                    {"THERE ARE TEN BIRDS IN THE TREE"}},
-        answer_case{{"THERE ARE TEN BIRDS IN THE TREE"}, "HOW MANY BIRDS ARE THERE?", {no_answer}},
-        answer_case{{"THERE IS MUCH WATER IN THE LAKE"},
-                    "HOW MUCH WATER IS IN THE LAKE?",
-                    {"THERE IS MUCH WATER IN THE LAKE"}},
-        answer_case{{"A DOG HAS FOUR LEGS"}, "HOW MANY LEGS DOES A DOG HAVE?", {"A DOG HAS FOUR LEGS"}},
-        answer_case{{"JOHN HAS FIVE DOLLARS"}, "HOW MANY DOLLARS DOES JOHN HAVE?", {"JOHN HAS FIVE DOLLARS"}},
-        answer_case{{"YOU HAD MONEY IN THE BANK"},
-                    "HOW MUCH MONEY DO YOU HAVE IN THE BANK?",
-                    {"YOU HAD MONEY IN THE BANK"}},
-        answer_case{
-            {"MARY WILL EAT TWO APPLES"}, "HOW MANY APPLES WILL MARY EAT?", {"MARY WILL EAT TWO APPLES"}},
-        answer_case{{"BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {no_answer}},
-        answer_case{{"SOME BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {"SOME BIRDS FLY SOUTH"}},
-        // No plural S: the rest itself is the topic and may be found cut.
-        answer_case{{"OUR MILK AND THE CREAM"}, "HOW MUCH MILK CREAM?", {"OUR MILK AND THE CREAM"}},
-        answer_case{{}, "HOW MANY DOGS?", {no_answer}}));
+const answer_case how_much_how_many_cases[] = {
+    {{"THERE ARE TEN BIRDS IN THE TREE"},
+     "HOW MANY BIRDS ARE THERE IN THE TREE?",
+     {"THERE ARE TEN BIRDS IN THE TREE"}},
+    {{"THERE ARE TEN BIRDS IN THE TREE"}, "HOW MANY BIRDS ARE THERE?", {no_answer}},
+    {{"THERE IS MUCH WATER IN THE LAKE"},
+     "HOW MUCH WATER IS IN THE LAKE?",
+     {"THERE IS MUCH WATER IN THE LAKE"}},
+    {{"A DOG HAS FOUR LEGS"}, "HOW MANY LEGS DOES A DOG HAVE?", {"A DOG HAS FOUR LEGS"}},
+    {{"JOHN HAS FIVE DOLLARS"}, "HOW MANY DOLLARS DOES JOHN HAVE?", {"JOHN HAS FIVE DOLLARS"}},
+    {{"YOU HAD MONEY IN THE BANK"},
+     "HOW MUCH MONEY DO YOU HAVE IN THE BANK?",
+     {"YOU HAD MONEY IN THE BANK"}},
+    {{"MARY WILL EAT TWO APPLES"}, "HOW MANY APPLES WILL MARY EAT?", {"MARY WILL EAT TWO APPLES"}},
+    {{"BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {no_answer}},
+    {{"SOME BIRDS FLY SOUTH"}, "HOW MANY BIRDS FLY?", {"SOME BIRDS FLY SOUTH"}},
+    // No plural S: the rest itself is the topic and may be found cut.
+    {{"OUR MILK AND THE CREAM"}, "HOW MUCH MILK CREAM?", {"OUR MILK AND THE CREAM"}},
+    {{}, "HOW MANY DOGS?", {no_answer}},
+};
+INSTANTIATE_TEST_SUITE_P(how_much_how_many, answers, ::testing::ValuesIn(how_much_how_many_cases));
 
-INSTANTIATE_TEST_SUITE_P(
-    why_how, answers,
-    ::testing::Values(
-        answer_case{{"MARY WENT HOME BECAUSE SHE WAS TIRED"},
-                    "WHY WAS MARY TIRED?",
-                    {"MARY WENT HOME BECAUSE SHE WAS TIRED"}},
-        answer_case{{"THE SKY IS BLUE BECAUSE OF THE AIR"},
-                    "WHY IS THE SKY BLUE?",
-                    {"THE SKY IS BLUE BECAUSE OF THE AIR"}},
-        answer_case{{"BIRDS FLY SO THEY CAN EAT"}, "WHY DO BIRDS FLY?", {"BIRDS FLY SO THEY CAN EAT"}},
-        answer_case{{"JOHN TRAVELS BY TRAIN"}, "HOW DOES JOHN TRAVEL?", {"JOHN TRAVELS BY TRAIN"}},
-        answer_case{
-            {"THE HOUSE WAS BUILT BY JOHN"}, "HOW WAS THE HOUSE BUILT?", {"THE HOUSE WAS BUILT BY JOHN"}},
-        answer_case{
-            {"YOU CAN GET TO PARIS BY TRAIN"}, "HOW CAN I GET TO PARIS?", {"YOU CAN GET TO PARIS BY TRAIN"}},
-        answer_case{{"MARY WENT HOME BECAUSE SHE WAS TIRED"}, "WHY DID MARY GO HOME?", {no_answer}},
-        answer_case{{"BIRDS CAN FLY TO EAT"}, "WHY CAN BIRDS FLY?", {"BIRDS CAN FLY TO EAT"}},
-        // The reason words are tried in order; the first that finds ends the search.
-        answer_case{{"JOHN RUNS TO WIN", "JOHN RUNS BECAUSE HE IS LATE"},
-                    "WHY DOES JOHN RUN?",
-                    {"JOHN RUNS BECAUSE HE IS LATE"}},
-        answer_case{{"JOHN"}, "WHY?", {no_answer}}, answer_case{{"JOHN"}, "WHY MARY?", {no_answer}},
-        answer_case{{"JOHN"}, "HOW?", {not_understood}},
-        answer_case{{"JOHN"}, "HOW JOHN?", {not_understood}}));
+const answer_case why_how_cases[] = {
+    {{"MARY WENT HOME BECAUSE SHE WAS TIRED"},
+     "WHY WAS MARY TIRED?",
+     {"MARY WENT HOME BECAUSE SHE WAS TIRED"}},
+    {{"THE SKY IS BLUE BECAUSE OF THE AIR"},
+     "WHY IS THE SKY BLUE?",
+     {"THE SKY IS BLUE BECAUSE OF THE AIR"}},
+    {{"BIRDS FLY SO THEY CAN EAT"}, "WHY DO BIRDS FLY?", {"BIRDS FLY SO THEY CAN EAT"}},
+    {{"JOHN TRAVELS BY TRAIN"}, "HOW DOES JOHN TRAVEL?", {"JOHN TRAVELS BY TRAIN"}},
+    {{"THE HOUSE WAS BUILT BY JOHN"}, "HOW WAS THE HOUSE BUILT?", {"THE HOUSE WAS BUILT BY JOHN"}},
+    {{"YOU CAN GET TO PARIS BY TRAIN"}, "HOW CAN I GET TO PARIS?", {"YOU CAN GET TO PARIS BY TRAIN"}},
+    {{"MARY WENT HOME BECAUSE SHE WAS TIRED"}, "WHY DID MARY GO HOME?", {no_answer}},
+    {{"BIRDS CAN FLY TO EAT"}, "WHY CAN BIRDS FLY?", {"BIRDS CAN FLY TO EAT"}},
+    // The reason words are tried in order; the first that finds ends the search.
+    {{"JOHN RUNS TO WIN", "JOHN RUNS BECAUSE HE IS LATE"},
+     "WHY DOES JOHN RUN?",
+     {"JOHN RUNS BECAUSE HE IS LATE"}},
+    {{"JOHN"}, "WHY?", {no_answer}},
+    {{"JOHN"}, "WHY MARY?", {no_answer}},
+    {{"JOHN"}, "HOW?", {not_understood}},
+    {{"JOHN"}, "HOW JOHN?", {not_understood}},
+};
+INSTANTIATE_TEST_SUITE_P(why_how, answers, ::testing::ValuesIn(why_how_cases));
 
-INSTANTIATE_TEST_SUITE_P(
-    yes_no_and_other, answers,
-    ::testing::Values(
-        answer_case{yes_no_memory, "DOES JOHN OWN A CAR?", {"JOHN OWNS A CAR"}},
-        answer_case{yes_no_memory, "DO BIRDS HAVE WINGS?", {"BIRDS HAVE WINGS"}},
-        answer_case{yes_no_memory, "DOES JOHN HAVE A CAR?", {"JOHN HAS A CAR"}},
-        answer_case{yes_no_memory, "IS THE SKY BLUE?", {"THE SKY IS BLUE"}},
-        answer_case{yes_no_memory, "ARE BIRDS ANIMALS?", {"A BIRD IS AN ANIMAL"}},
-        answer_case{yes_no_memory, "CAN BIRDS FLY?", {"BIRDS CAN FLY"}},
-        answer_case{yes_no_memory, "HAS JOHN A CAR?", {"JOHN HAS A CAR"}},
-        answer_case{yes_no_memory, "WAS THE SKY GREEN?", {no_answer}},
-        answer_case{{"A CAT WAS HUNGRY"}, "WERE CATS HUNGRY?", {"A CAT WAS HUNGRY"}},
-        answer_case{{"THE SKY IS BLUE", "THIS DOG", "BIRDS CAN FLY"}, "IS?", {"THE SKY IS BLUE", "THIS DOG"}},
-        answer_case{yes_no_memory, " IS THE SKY BLUE?", {no_answer}},
-        answer_case{{"JOHN", "", "MARY"}, "?", {"JOHN", "MARY"}}, answer_case{{"", ""}, "?", {no_answer}},
-        answer_case{{}, "CAN BIRDS FLY?", {no_answer}}));
+const answer_case yes_no_and_other_cases[] = {
+    {yes_no_memory, "DOES JOHN OWN A CAR?", {"JOHN OWNS A CAR"}},
+    {yes_no_memory, "DO BIRDS HAVE WINGS?", {"BIRDS HAVE WINGS"}},
+    {yes_no_memory, "DOES JOHN HAVE A CAR?", {"JOHN HAS A CAR"}},
+    {yes_no_memory, "IS THE SKY BLUE?", {"THE SKY IS BLUE"}},
+    {yes_no_memory, "ARE BIRDS ANIMALS?", {"A BIRD IS AN ANIMAL"}},
+    {yes_no_memory, "CAN BIRDS FLY?", {"BIRDS CAN FLY"}},
+    {yes_no_memory, "HAS JOHN A CAR?", {"JOHN HAS A CAR"}},
+    {yes_no_memory, "WAS THE SKY GREEN?", {no_answer}},
+    {{"A CAT WAS HUNGRY"}, "WERE CATS HUNGRY?", {"A CAT WAS HUNGRY"}},
+    {{"THE SKY IS BLUE", "THIS DOG", "BIRDS CAN FLY"}, "IS?", {"THE SKY IS BLUE", "THIS DOG"}},
+    {yes_no_memory, " IS THE SKY BLUE?", {no_answer}},
+    {{"JOHN", "", "MARY"}, "?", {"JOHN", "MARY"}},
+    {{"", ""}, "?", {no_answer}},
+    {{}, "CAN BIRDS FLY?", {no_answer}},
+};
+INSTANTIATE_TEST_SUITE_P(yes_no_and_other, answers, ::testing::ValuesIn(yes_no_and_other_cases));
 
 // The scans walk the memory in order; a rewriting keeps its result for the
 // next question only where the family sets nothing.
