@@ -29,12 +29,12 @@ TEST_P(answers, writes_the_stored_sentences_that_support_the_question) {
 }
 
 const lines bird = {"A BIRD IS AN ANIMAL"};
-const lines yes_no_memory = {"JOHN OWNS A CAR",
-                             "JOHN HAS A CAR",
-                             "BIRDS HAVE WINGS",
-                             "THE SKY IS BLUE",
-                             "A BIRD IS AN ANIMAL",
-                             "BIRDS CAN FLY"};
+const lines do_is_other_memory = {"JOHN OWNS A CAR",
+                                  "JOHN HAS A CAR",
+                                  "BIRDS HAVE WINGS",
+                                  "THE SKY IS BLUE",
+                                  "A BIRD IS AN ANIMAL",
+                                  "BIRDS CAN FLY"};
 
 const answer_case what_who_which_cases[] = {
     {bird, "WHAT IS A BIRD?", bird},
@@ -139,23 +139,23 @@ const answer_case why_how_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(why_how, answers, ::testing::ValuesIn(why_how_cases));
 
-const answer_case yes_no_and_other_cases[] = {
-    {yes_no_memory, "DOES JOHN OWN A CAR?", {"JOHN OWNS A CAR"}},
-    {yes_no_memory, "DO BIRDS HAVE WINGS?", {"BIRDS HAVE WINGS"}},
-    {yes_no_memory, "DOES JOHN HAVE A CAR?", {"JOHN HAS A CAR"}},
-    {yes_no_memory, "IS THE SKY BLUE?", {"THE SKY IS BLUE"}},
-    {yes_no_memory, "ARE BIRDS ANIMALS?", {"A BIRD IS AN ANIMAL"}},
-    {yes_no_memory, "CAN BIRDS FLY?", {"BIRDS CAN FLY"}},
-    {yes_no_memory, "HAS JOHN A CAR?", {"JOHN HAS A CAR"}},
-    {yes_no_memory, "WAS THE SKY GREEN?", {no_answer}},
+const answer_case do_is_and_other_cases[] = {
+    {do_is_other_memory, "DOES JOHN OWN A CAR?", {"JOHN OWNS A CAR"}},
+    {do_is_other_memory, "DO BIRDS HAVE WINGS?", {"BIRDS HAVE WINGS"}},
+    {do_is_other_memory, "DOES JOHN HAVE A CAR?", {"JOHN HAS A CAR"}},
+    {do_is_other_memory, "IS THE SKY BLUE?", {"THE SKY IS BLUE"}},
+    {do_is_other_memory, "ARE BIRDS ANIMALS?", {"A BIRD IS AN ANIMAL"}},
+    {do_is_other_memory, "CAN BIRDS FLY?", {"BIRDS CAN FLY"}},
+    {do_is_other_memory, "HAS JOHN A CAR?", {"JOHN HAS A CAR"}},
+    {do_is_other_memory, "WAS THE SKY GREEN?", {no_answer}},
     {{"A CAT WAS HUNGRY"}, "WERE CATS HUNGRY?", {"A CAT WAS HUNGRY"}},
     {{"THE SKY IS BLUE", "THIS DOG", "BIRDS CAN FLY"}, "IS?", {"THE SKY IS BLUE", "THIS DOG"}},
-    {yes_no_memory, " IS THE SKY BLUE?", {no_answer}},
+    {do_is_other_memory, " IS THE SKY BLUE?", {no_answer}},
     {{"JOHN", "", "MARY"}, "?", {"JOHN", "MARY"}},
     {{"", ""}, "?", {no_answer}},
     {{}, "CAN BIRDS FLY?", {no_answer}},
 };
-INSTANTIATE_TEST_SUITE_P(yes_no_and_other, answers, ::testing::ValuesIn(yes_no_and_other_cases));
+INSTANTIATE_TEST_SUITE_P(do_is_and_other, answers, ::testing::ValuesIn(do_is_and_other_cases));
 
 // The scans walk the memory in order; a rewriting keeps its result for the
 // next question only where the family sets nothing.
