@@ -169,6 +169,8 @@ void pause_seconds(double seconds) {
     (void)dev().wait_for_key(seconds);
 }
 
+bool interrupt_requested() { return dev().interrupt_requested(); }
+
 void empty_keyboard() {
     for (;;) {
         const key k = dev().read_key(0);

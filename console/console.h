@@ -115,6 +115,11 @@ key poll_key();   // no wait, no echo: none, a character, an extended key or the
 // Waits up to `seconds`, less when a key arrives; that key stays unread.
 void pause_seconds(double seconds);
 void empty_keyboard();  // poll_key until nothing is waiting
+// True when the user has asked to stop the work under way: Ctrl-C typed at the
+// terminal, or a Ctrl-C byte (3) come through a pipe. That Ctrl-C is taken;
+// the other keys typed ahead stay for the next reads. Cheap enough to ask
+// often: the keyboard itself is looked at no more than every 10 ms.
+bool interrupt_requested();
 
 // The printer: lines gather into one print job, sent by `end_print_job`.
 status print_on_printer(std::string_view text);

@@ -2,6 +2,7 @@
 // world. The console calls these after it has updated the model.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ public:
         std::string text;
     };
     virtual line_read read_line(std::string_view row_before, std::size_t longest) = 0;
+    // See console::interrupt_requested.
+    virtual bool interrupt_requested() { return false; }
 
     // The world.
     virtual double seconds_since_midnight();
@@ -57,6 +60,7 @@ public:
     key read_key(double timeout_seconds) override;
     bool wait_for_key(double timeout_seconds) override;
     line_read read_line(std::string_view row_before, std::size_t longest) override;
+    bool interrupt_requested() override;
 
 protected:
     // The source of the bytes. `input_ready`: bytes or the end of input are
@@ -73,11 +77,13 @@ protected:
 
 private:
     bool line_waiting() const;
+    bool take_interrupt_byte();
     std::optional<std::string> take_line(std::size_t longest);
     std::optional<std::string> next_line(std::size_t longest);
     std::string pending_;            // bytes not yet taken
     bool skip_line_feed_ = false;    // the last line ended in CR; a LF may follow
     bool input_ended_ = false;
+    std::chrono::steady_clock::time_point last_interrupt_look_{};
 };
 
 // Makes a device the active console for the lifetime of the session (tests,

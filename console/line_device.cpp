@@ -57,6 +57,25 @@ bool line_device::wait_for_key(double timeout_seconds) {
     return input_ended_ || line_waiting() || input_ready(timeout_seconds);
 }
 
+bool line_device::take_interrupt_byte() {
+    const std::size_t at = pending_.find('\x03');
+    if (at == std::string::npos) return false;
+    pending_.erase(at, 1);
+    return true;
+}
+
+// In the input read so far, or in what has come since: that takes a system
+// call, so it is made at most every 10 ms.
+bool line_device::interrupt_requested() {
+    if (take_interrupt_byte()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (input_ended_ || now - last_interrupt_look_ < std::chrono::milliseconds(10)) return false;
+    last_interrupt_look_ = now;
+    if (!input_ready(0)) return false;
+    if (!read_input(pending_)) input_ended_ = true;
+    return take_interrupt_byte();
+}
+
 device::line_read line_device::read_line(std::string_view, std::size_t longest) {
     flush(true);
     auto line = next_line(longest);

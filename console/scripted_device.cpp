@@ -53,6 +53,10 @@ device::line_read scripted_device::read_line(std::string_view row_before, std::s
     return line_device::read_line(row_before, longest);
 }
 
+bool scripted_device::interrupt_requested() {
+    return ++interrupt_asks == interrupt_at_ask || line_device::interrupt_requested();
+}
+
 double scripted_device::seconds_since_midnight() {
     const double now = clock;
     clock += clock_step;

@@ -52,6 +52,11 @@ public:
     int failing_read = -1;
     std::exception_ptr failure;
 
+    // interrupt_requested: how often it was asked, and the ask (counted from
+    // 1) that reports an interrupt, 0 for none; a Ctrl-C byte typed is one too.
+    int interrupt_asks = 0;
+    int interrupt_at_ask = 0;
+
     // The device interface.
     void text_written(std::string_view text) override;
     void line_ended() override;
@@ -62,6 +67,7 @@ public:
     status printer_ready() override;
     status print_job(const std::vector<std::string>& lines) override;
     status run_command(std::string_view command_line) override;
+    bool interrupt_requested() override;
 
 protected:
     bool input_ready(double timeout_seconds) override;

@@ -50,6 +50,7 @@ public:
     key read_key(double timeout_seconds) override;
     bool wait_for_key(double timeout_seconds) override;
     line_read read_line(std::string_view row_before, std::size_t longest) override;
+    bool interrupt_requested() override;
     status run_command(std::string_view command_line) override;
     double seconds_since_midnight() override;
     void end() override;
@@ -71,6 +72,7 @@ private:
     void wait_for_input(long long milliseconds);
     void read_available();
     void redraw_current_line();
+    bool take_interrupt_key();
 
     int in_, out_fd_;
     screen_style style_;
@@ -82,7 +84,7 @@ private:
     bool at_line_start_ = true;
 
     std::string pending_bytes_;
-    std::chrono::steady_clock::time_point last_byte_{}, last_look_{};
+    std::chrono::steady_clock::time_point last_byte_{}, last_look_{}, last_interrupt_look_{};
     std::deque<key> keys_;
     bool input_ended_ = false;
 
@@ -420,6 +422,34 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
         case line_editor::action::end_of_input: return {};
         }
     }
+}
+
+// Ctrl-C among the keys and bytes that have come; the others stay.
+bool terminal_device::take_interrupt_key() {
+    for (auto k = keys_.begin(); k != keys_.end(); ++k) {
+        if (k->is_character(std::uint8_t(ctrl_c))) {
+            keys_.erase(k);
+            return true;
+        }
+    }
+    // No escape sequence holds a 3, so that byte is always Ctrl-C.
+    const std::size_t at = pending_bytes_.find(ctrl_c);
+    if (at == std::string::npos) return false;
+    pending_bytes_.erase(at, 1);
+    return true;
+}
+
+// Long work asks often; the terminal is read at most every 10 ms, and the
+// signals that came meanwhile (an end, a resume, a resize) are seen to.
+bool terminal_device::interrupt_requested() {
+    if (take_interrupt_key()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (input_ended_ || now - last_interrupt_look_ < std::chrono::milliseconds(10)) return false;
+    last_interrupt_look_ = now;
+    if (signals::any_pending()) handle_signals();
+    pollfd p{in_, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) read_available();
+    return take_interrupt_key();
 }
 
 // The command gets the terminal as the user's shell left it.

@@ -74,6 +74,21 @@ TEST_F(Input, KeysTakeOneLineEach) {
     EXPECT_EQ(dev.output, "y");
 }
 
+// Long work asks whether to stop: a Ctrl-C byte typed ahead is taken and
+// the keys around it stay; the scripted device can be told which ask stops.
+TEST_F(Input, AnInterruptIsTakenAndTheKeysTypedAheadStay) {
+    dev.type("A\n\x03" "B\n");
+    EXPECT_EQ(input_line("> "), "A");
+    EXPECT_TRUE(interrupt_requested());
+    EXPECT_FALSE(interrupt_requested());
+    EXPECT_EQ(input_line("> "), "B");
+    dev.interrupt_at_ask = dev.interrupt_asks + 2;
+    EXPECT_FALSE(interrupt_requested());
+    EXPECT_TRUE(interrupt_requested());
+    EXPECT_FALSE(interrupt_requested());
+    EXPECT_EQ(dev.interrupt_asks, 5);
+}
+
 TEST_F(Input, FatalReportAndEnd) {
     dev.type("\n");
     write_text("SOME");
@@ -130,6 +145,39 @@ TEST(StreamDevice, ReadsLinesFromAPipe) {
     ASSERT_GT(n, 0);
     const std::string shown(buffer, std::size_t(n));
     EXPECT_EQ(shown.substr(0, 16), "> one\n> two\nt> ?");
+    close(in[0]);
+    close(out[0]);
+}
+
+// A Ctrl-C byte that comes through the pipe while the program works is
+// taken; what came with it is read as typed.
+TEST(StreamDevice, TakesACtrlCThatComesWhileTheProgramWorks) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    const auto send = [&](std::string_view bytes) {
+        ASSERT_EQ(write(in[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    };
+    {
+        stream_device dev(in[0], out[1]);
+        session s(dev, {"test", screen_style::line});
+        send("first\n");
+        EXPECT_EQ(input_line("> "), "first");
+        EXPECT_FALSE(interrupt_requested());
+        send("x\x03y\n");
+        // The pipe is looked at again 10 ms after the last look.
+        bool interrupted = false;
+        for (int i = 0; i < 1000 && !interrupted; ++i) {
+            interrupted = interrupt_requested();
+            if (!interrupted) usleep(1000);
+        }
+        EXPECT_TRUE(interrupted);
+        EXPECT_FALSE(interrupt_requested());
+        EXPECT_EQ(input_line("> "), "xy");
+        close(in[1]);
+        EXPECT_EQ(input_line("> "), std::nullopt);
+    }
+    close(out[1]);
     close(in[0]);
     close(out[0]);
 }
