@@ -113,7 +113,9 @@ question_family family_for(const factwell_state& state) {
     return question_family::other;
 }
 
-void route_question(factwell_state& state) {
+namespace {
+
+void answer_question(factwell_state& state) {
     switch (family_for(state)) {
         case question_family::what: answer_what(state); break;
         case question_family::when_where: answer_when_where(state); break;
@@ -123,6 +125,18 @@ void route_question(factwell_state& state) {
         case question_family::do_does: answer_do(state); break;
         case question_family::be: answer_is(state); break;
         case question_family::other: answer_other(state); break;
+    }
+}
+
+}  // namespace
+
+// A question stopped by Ctrl-C ends its answer with "^C", as an abandoned line
+// does; the memory is never changed by a question.
+void route_question(factwell_state& state) {
+    try {
+        answer_question(state);
+    } catch (const answer_interrupted&) {
+        console::write_line("^C");
     }
 }
 

@@ -137,12 +137,20 @@ void report_no_answer();
 void report_not_understood();
 bool is_form_of_be(std::string_view word);
 
+// Thrown out of a scan when the user asks to stop the question (Ctrl-C);
+// route_question takes it. The scans ask every 64 sentences.
+struct answer_interrupted {};
+inline void stop_if_interrupted(int sentence) {
+    if (sentence % 64 == 0 && console::interrupt_requested()) throw answer_interrupted{};
+}
+
 // Writes every stored sentence that passes `test` and marks the question
 // answered for each. An empty sentence contains nothing, so it never passes.
 // `needed` holds what every passing sentence must hold, a quick first test.
 template <class Test>
 void write_matching(factwell_state& state, const sentence_sketch& needed, Test test) {
     for (int i = 0; i < state.memory_count; ++i) {
+        stop_if_interrupted(i);
         const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
         if (!stored.text.empty() && stored.sketch.may_hold(needed) && test(stored)) {
             console::write_line(stored.text);

@@ -14,6 +14,7 @@ dialogue_result run_dialogue(const dialogue_setup& setup, const std::string& typ
     device.printer_failure = setup.printer_failure;
     device.failing_read = setup.failing_read;
     device.failure = setup.failure;
+    device.interrupt_at_ask = setup.interrupt_at_ask;
     device.type(typed);
     {
         console::session session(device, {"factwell", console::screen_style::line});

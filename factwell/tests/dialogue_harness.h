@@ -26,6 +26,7 @@ struct dialogue_setup {
     // The read of number `failing_read` (0 the first) throws `failure`.
     int failing_read = -1;
     std::exception_ptr failure;
+    int interrupt_at_ask = 0;  // the ask of interrupt_requested that reports Ctrl-C
 };
 
 // Types `typed` at the prompts; the run ends at an exit word or the end of input.
