@@ -41,3 +41,15 @@ test('the way back to the chooser stops the program', async () => {
   await h.waiting(page);
   assert.equal((await h.screen_lines(page))[0], first_screens.expert);
 });
+
+test('a program that cannot load says so, and a key returns to the chooser', async () => {
+  const page = await h.the_page(browser.context);
+  await page.route('**/expert.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+  await page.goto('about:blank');
+  await page.goto(`${browser.server.url}#expert`);
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'stopped');
+  assert.match(await page.locator('#notice').textContent(), /Press a key to return to the programs\./);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'chooser');
+  await page.unroute('**/expert.wasm');
+});

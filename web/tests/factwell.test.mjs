@@ -210,16 +210,27 @@ test('a file uploaded into the page loads, and a saved one downloads with its by
   assert.equal(String(await readFile(await download.path())), 'THE CAT MEOWS\r\nTHE DOG BARKS\r\nTHE COW MOOS\r\n');
 });
 
-test('a LIST with a hard copy opens one printable page', async () => {
-  await fresh_factwell();
-  await h.type_line(page, 'JOHN IS TALL.');
-  await h.type_line(page, 'MARY IS SMALL.');
-  await h.type_line(page, 'LIST');
-  const [sheet] = await Promise.all([browser.context.waitForEvent('page'), h.press(page, 'y')]);
-  await sheet.locator('pre').waitFor();
-  assert.equal(await sheet.locator('pre').textContent(), 'JOHN IS TALL\nMARY IS SMALL\n');
-  await sheet.close();
-  await h.shows(page, 'MARY IS SMALL\n>>>');
+test('a LIST with a hard copy is one printable page, or a download where pages are blocked', async () => {
+  for (const blocked of [false, true]) {
+    await fresh_factwell();
+    if (blocked) await page.evaluate(() => { window.open = () => null; });
+    await h.type_line(page, 'JOHN IS TALL.');
+    await h.type_line(page, 'MARY IS SMALL.');
+    await h.type_line(page, 'LIST');
+    let text;
+    if (blocked) {
+      const [job] = await Promise.all([page.waitForEvent('download'), h.press(page, 'y')]);
+      assert.equal(job.suggestedFilename(), 'factwell-listing-1.txt');
+      text = String(await readFile(await job.path()));
+    } else {
+      const [sheet] = await Promise.all([browser.context.waitForEvent('page'), h.press(page, 'y')]);
+      await sheet.locator('pre').waitFor();
+      text = await sheet.locator('pre').textContent();
+      await sheet.close();
+    }
+    assert.equal(text, 'JOHN IS TALL\nMARY IS SMALL\n', blocked ? 'download' : 'page');
+    await h.shows(page, 'MARY IS SMALL\n>>>');
+  }
 });
 
 test('EXIT returns to the chooser', async () => {
