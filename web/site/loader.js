@@ -140,6 +140,7 @@
 
   function key_of(event) {
     const k = event.key;
+    if (event.metaKey) return null;  // the system's and the browser's (Cmd-C copies)
     if (event.ctrlKey && !event.altKey) {
       if (k in ctrl_scan) return extended_key + ctrl_scan[k];
       if (k.length === 1) {

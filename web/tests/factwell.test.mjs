@@ -83,13 +83,14 @@ const key_events = [
   [{ key: 'Backspace', code: 'Backspace', altKey: true }, extended + 14],
   [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, null],
   [{ key: 'F12', code: 'F12' }, null],
+  [{ key: 'c', code: 'KeyC', metaKey: true }, null],
 ];
 
 test('browser keys map to the console keys', async () => {
   page = await h.the_page(browser.context);
   await page.goto(browser.server.url);
   for (const [event, value] of key_events) {
-    const got = await page.evaluate((e) => window.synaptrix.key_of({ ctrlKey: false, altKey: false, shiftKey: false, ...e }), event);
+    const got = await page.evaluate((e) => window.synaptrix.key_of({ ctrlKey: false, altKey: false, shiftKey: false, metaKey: false, ...e }), event);
     assert.equal(got, value, JSON.stringify(event));
   }
 });
