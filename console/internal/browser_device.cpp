@@ -28,6 +28,7 @@ void browser_open(const std::uint32_t* glyphs, std::int32_t* keys_waiting);
 // Row 0 hides the cursor; the border is a colour 0-15.
 void browser_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int border);
 int browser_take_key();  // -1: none
+int browser_take_interrupt();  // 1: a Ctrl-C was among the keys and is taken
 // Suspends until a key is waiting (1) or the milliseconds (>= 0) have passed (0).
 int browser_wait(double milliseconds);
 void browser_yield();  // suspends until the page has had its turn
@@ -61,6 +62,7 @@ public:
     key read_key(double timeout_seconds) override;
     bool wait_for_key(double timeout_seconds) override;
     line_read read_line(std::string_view row_before, std::size_t longest) override;
+    bool interrupt_requested() override;
     double seconds_since_midnight() override { return browser_seconds_since_midnight(); }
     bool is_monochrome() override { return false; }
     status printer_ready() override { return status::success(); }
@@ -70,6 +72,7 @@ public:
 
 private:
     void present(const screen_model& m);
+    void frame_if_due();
     void present_editing(std::string_view row_before, const line_editor& editor);
     key take_key();
 
@@ -99,9 +102,19 @@ void browser_device::flush(bool before_wait) {
         present(state().model);
         return;
     }
+    frame_if_due();
+}
+
+void browser_device::frame_if_due() {
     if (emscripten_get_now() - last_frame_ < frame_milliseconds) return;
     present(state().model);
     browser_yield();
+}
+
+// Long work asks often; the keys typed meanwhile come in at its frames.
+bool browser_device::interrupt_requested() {
+    frame_if_due();
+    return keys_waiting_ > 0 && browser_take_interrupt() != 0;
 }
 
 key browser_device::take_key() {

@@ -12,6 +12,9 @@ mergeInto(LibraryManager.library, {
   browser_take_key: function () {
     return Module['browser'].take_key();
   },
+  browser_take_interrupt: function () {
+    return Module['browser'].take_interrupt();
+  },
   browser_wait: function (milliseconds) {
     return Asyncify.handleSleep(function (resume) {
       Module['browser'].wait(milliseconds, resume);

@@ -401,6 +401,14 @@
           this.update_keys_waiting();
           return value;
         },
+        // Takes the first Ctrl-C of the keys typed ahead, leaving the others.
+        take_interrupt: () => {
+          const at = this.keys.indexOf(3);
+          if (!this.live() || at < 0) return 0;
+          this.keys.splice(at, 1);
+          this.update_keys_waiting();
+          return 1;
+        },
         // Resumes with 1 once a key is waiting, 0 when `ms` (>= 0) have passed.
         wait: (ms, resume) => {
           if (!this.live()) return;

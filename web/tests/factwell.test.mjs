@@ -234,6 +234,26 @@ test('a LIST with a hard copy is one printable page, or a download where pages a
   }
 });
 
+test('Ctrl-C stops a long answer while it is written, and the prompt comes back', async () => {
+  await fresh_factwell();
+  // 1500 sentences that hold every phrase of the question: some 88,000 lines of answer.
+  const sentence = `WALL${' IS'.repeat(340)}`.slice(0, 1000);
+  const facts = `${`${sentence}\r\n`.repeat(1499)}THE END IS NEAR\r\n`;
+  await page.locator('#upload').setInputFiles({ name: 'WALLS', mimeType: 'text/plain', buffer: Buffer.from(facts) });
+  await page.locator('#file-list li', { hasText: 'WALLS' }).waitFor({ state: 'attached' });
+  await h.type_line(page, 'LOAD');
+  await h.type_line(page, 'WALLS');
+  await page.keyboard.type(`IS${' IS'.repeat(60)}?`);
+  await page.keyboard.press('Enter');
+  await h.shows(page, 'WALL IS IS');
+  await page.keyboard.press('Control+C');
+  await h.waiting(page);
+  const rows = await h.screen_lines(page);
+  assert.deepEqual(rows.slice(-2), ['^C', '>>>']);
+  await h.type_line(page, 'WHAT IS THE END?');
+  await h.shows(page, 'THE END IS NEAR\n>>>');
+});
+
 test('EXIT returns to the chooser', async () => {
   await fresh_factwell();
   await page.keyboard.type('EXIT');
