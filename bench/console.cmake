@@ -1,2 +1,5 @@
 add_executable(console_bench ${CMAKE_CURRENT_LIST_DIR}/console_poll.cpp)
 target_link_libraries(console_bench PRIVATE console console_internals)
+find_package(Threads REQUIRED)
+add_executable(console_paste_bench ${CMAKE_CURRENT_LIST_DIR}/console_paste.cpp)
+target_link_libraries(console_paste_bench PRIVATE console console_internals Threads::Threads)
