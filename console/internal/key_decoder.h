@@ -12,6 +12,15 @@ namespace console {
 // How long a lone Esc waits for the rest of a sequence.
 constexpr double escape_wait_seconds = 0.05;
 
+namespace keys {
+// Scan codes of the PC's enhanced keyboard beyond those console.h names:
+// Alt and Ctrl with a key give codes of their own (the line editor binds
+// these; to the programs they are extended keys like any other).
+constexpr std::uint8_t alt_backspace = 14, back_tab = 15, alt_d = 32, alt_f = 33, alt_b = 48,
+                       ctrl_left = 115, ctrl_right = 116, ctrl_del = 147, alt_left = 155,
+                       alt_right = 157, alt_del = 163;
+}  // namespace keys
+
 struct decoded_key {
     enum class outcome {
         key,        // `k` is a key; `used` bytes were taken
@@ -25,7 +34,8 @@ struct decoded_key {
 
 // `bytes` must not be empty. `waited` is true once escape_wait_seconds have
 // passed without a further byte: then a lone Esc is the Escape key, and an
-// unfinished UTF-8 sequence is a "?".
+// unfinished sequence is decided with what has come (an unfinished UTF-8
+// character is a "?", an unfinished escape sequence is dropped).
 decoded_key decode_key(std::string_view bytes, bool waited);
 
 }  // namespace console
