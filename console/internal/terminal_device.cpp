@@ -98,6 +98,7 @@ private:
     // The line being edited, to redraw after a resize or a resume.
     const line_editor* editing_ = nullptr;
     std::string editing_prefix_;
+    line_view editing_view_;
 };
 
 terminal_device::terminal_device(int in, int out, screen_style style)
@@ -290,7 +291,7 @@ void terminal_device::handle_signals() {
 // whole.)
 void terminal_device::redraw_current_line() {
     if (editing_) {
-        send(render_edit_line(editing_prefix_, *editing_, columns_, utf8_));
+        send(render_edit_line(editing_prefix_, *editing_, editing_view_, columns_, utf8_));
     } else if (style_ == screen_style::line) {
         const screen_model& m = state().model;
         const std::size_t shown = std::size_t(std::min(m.cursor_column - 1, screen_columns));
@@ -401,6 +402,7 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
     line_editor editor(longest, &run_history());
     editing_ = &editor;
     editing_prefix_ = std::string(row_before);
+    editing_view_ = {};
     struct stop_editing {
         const line_editor*& editing;
         ~stop_editing() { editing = nullptr; }
@@ -412,10 +414,13 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
         switch (editor.apply(k)) {
         case line_editor::action::none: break;
         case line_editor::action::redraw: redraw_current_line(); break;
-        case line_editor::action::accept:
-            remember_line(editor.text);
+        case line_editor::action::accept: {
+            std::string line = editor.text();
+            send(render_whole_line(editing_prefix_, editor, columns_, utf8_));
             send("\r\n");
-            return {line_read::outcome::line, editor.text};
+            remember_line(line);
+            return {line_read::outcome::line, std::move(line)};
+        }
         case line_editor::action::abandon:
             send("^C\r\n");
             return {line_read::outcome::abandoned, {}};
