@@ -1,7 +1,9 @@
 // What a pasted megabyte costs at a line prompt of the terminal device: the
-// CPU time of the program's thread from the prompt to the accepted line. A
-// pseudo-terminal stands in for the user's terminal; a second thread pastes
-// into it and reads whatever the program shows, as a terminal would.
+// CPU time of the program's thread from the prompt to the accepted line,
+// for a paste at the end of the line and for one before half a megabyte
+// typed already. A pseudo-terminal stands in for the user's terminal; a
+// second thread pastes into it and reads whatever the program shows, as a
+// terminal would. To compare two builds, run them in turns:
 //   console_paste_bench [runs]
 #include <fcntl.h>
 #include <stdlib.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -49,8 +52,14 @@ struct run_result {
     double cpu_seconds, wall_seconds, shown_megabytes;
 };
 
+// What the terminal sends, and the line it makes.
+struct paste {
+    const char* name;
+    std::string bytes, line;
+};
+
 // One paste and its Enter, read at a ">>> " prompt.
-run_result paste_once(const std::string& text) {
+run_result paste_once(const paste& p) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         std::perror("pseudo-terminal");
@@ -58,10 +67,6 @@ run_result paste_once(const std::string& text) {
     }
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     std::size_t shown = 0;
-    std::thread terminal([&] {
-        write_all_bytes(master, text);
-        write_all_bytes(master, "\r");
-    });
     std::thread screen([&] {
         char block[65536];
         for (;;) {
@@ -71,16 +76,22 @@ run_result paste_once(const std::string& text) {
         }
     });
     run_result r{};
+    std::thread terminal;
     {
         auto dev = console::make_terminal_device(slave, slave, console::screen_style::line);
         console::session s(*dev, {"bench", console::screen_style::line});
+        // Only in raw mode: the terminal's own line editing would cut the paste.
+        terminal = std::thread([&] {
+            write_all_bytes(master, p.bytes);
+            write_all_bytes(master, "\r");
+        });
         const auto wall_start = std::chrono::steady_clock::now();
         const double cpu_start = thread_cpu_seconds();
         const auto line = console::input_line(">>> ");
         r.cpu_seconds = thread_cpu_seconds() - cpu_start;
         r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-        if (!line || *line != text) {
-            std::fprintf(stderr, "the line read is not the paste\n");
+        if (!line || *line != p.line) {
+            std::fprintf(stderr, "the line read is not the paste (%zu bytes)\n", line ? line->size() : 0);
             std::exit(1);
         }
         dev->end();
@@ -103,17 +114,32 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string text = paste_text();
-    std::vector<double> cpu, wall;
-    double shown = 0;
+    const std::string first = text.substr(0, paste_size / 2), second = text.substr(paste_size / 2);
+    const paste pastes[] = {
+        {"at the end of the line", text, text},
+        // the second half, then Home, then the first half
+        {"before half a megabyte", second + "\x1b[H" + first, text},
+    };
+    constexpr std::size_t count = std::size(pastes);
+    std::vector<double> cpu[count], wall[count];
+    double shown[count] = {};
+    // In turns, so that the load of the machine falls alike on each.
     for (int i = 0; i < runs; ++i) {
-        const run_result r = paste_once(text);
-        cpu.push_back(r.cpu_seconds);
-        wall.push_back(r.wall_seconds);
-        shown = r.shown_megabytes;
+        for (std::size_t c = 0; c < count; ++c) {
+            const run_result r = paste_once(pastes[c]);
+            cpu[c].push_back(r.cpu_seconds);
+            wall[c].push_back(r.wall_seconds);
+            shown[c] = r.shown_megabytes;
+        }
     }
-    std::printf("paste of %zu bytes at a line prompt, %d runs\n", paste_size, runs);
-    std::printf("CPU  seconds: min %.3f median %.3f\n", *std::min_element(cpu.begin(), cpu.end()), median(cpu));
-    std::printf("wall seconds: min %.3f median %.3f\n", *std::min_element(wall.begin(), wall.end()), median(wall));
-    std::printf("bytes shown: %.1f MB\n", shown);
+    std::printf("a paste of %zu bytes at a line prompt, %d runs\n", paste_size, runs);
+    for (std::size_t c = 0; c < count; ++c) {
+        std::printf("%s:\n", pastes[c].name);
+        std::printf("  CPU  seconds: min %.3f median %.3f\n", *std::min_element(cpu[c].begin(), cpu[c].end()),
+                    median(cpu[c]));
+        std::printf("  wall seconds: min %.3f median %.3f\n", *std::min_element(wall[c].begin(), wall[c].end()),
+                    median(wall[c]));
+        std::printf("  bytes shown: %.1f MB\n", shown[c]);
+    }
     return 0;
 }

@@ -84,6 +84,7 @@ private:
     bool at_line_start_ = true;
 
     std::string pending_bytes_;
+    std::size_t pending_taken_ = 0;  // bytes at its start already decoded
     std::chrono::steady_clock::time_point last_byte_{}, last_look_{}, last_interrupt_look_{};
     std::deque<key> keys_;
     bool input_ended_ = false;
@@ -237,8 +238,8 @@ void terminal_device::wait_until_large_enough() {
         }
         write_out();
         wait_for_input(-1);
-        if (pending_bytes_.find(ctrl_c) != std::string::npos) throw program_end{128 + SIGINT};
-        if (const auto z = pending_bytes_.find(ctrl_z); z != std::string::npos) {
+        if (pending_bytes_.find(ctrl_c, pending_taken_) != std::string::npos) throw program_end{128 + SIGINT};
+        if (const auto z = pending_bytes_.find(ctrl_z, pending_taken_); z != std::string::npos) {
             pending_bytes_.erase(z, 1);
             suspend();
         }
@@ -304,11 +305,18 @@ void terminal_device::redraw_current_line() {
 // becomes the Escape key only once escape_wait_seconds have passed since
 // the last byte.
 bool terminal_device::decode_pending() {
-    const bool waited = input_ended_ || std::chrono::steady_clock::now() - last_byte_ >= escape_wait();
-    while (!pending_bytes_.empty() && keys_.empty()) {
-        const decoded_key d = decode_key(pending_bytes_, waited);
+    while (pending_taken_ < pending_bytes_.size() && keys_.empty()) {
+        const std::string_view bytes = std::string_view(pending_bytes_).substr(pending_taken_);
+        decoded_key d = decode_key(bytes, input_ended_);
+        // Only a sequence that may go on asks the clock.
+        if (d.result == decoded_key::outcome::need_more && std::chrono::steady_clock::now() - last_byte_ >= escape_wait())
+            d = decode_key(bytes, true);
         if (d.result == decoded_key::outcome::need_more) return true;
-        pending_bytes_.erase(0, d.used);
+        pending_taken_ += d.used;
+        if (pending_taken_ == pending_bytes_.size()) {
+            pending_bytes_.clear();
+            pending_taken_ = 0;
+        }
         if (d.result == decoded_key::outcome::suspend) suspend();
         if (d.result != decoded_key::outcome::key) continue;
         if (d.k.is_character(ctrl_l) && style_ == screen_style::line && !editing_) {
@@ -342,6 +350,8 @@ void terminal_device::read_available() {
     char block[4096];
     const ssize_t n = read(in_, block, sizeof block);
     if (n > 0) {
+        pending_bytes_.erase(0, pending_taken_);
+        pending_taken_ = 0;
         pending_bytes_.append(block, std::size_t(n));
         last_byte_ = std::chrono::steady_clock::now();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -379,7 +389,7 @@ bool terminal_device::fill_keys(double timeout_seconds) {
 }
 
 key terminal_device::read_key(double timeout_seconds) {
-    if (timeout_seconds == 0 && keys_.empty() && pending_bytes_.empty()) {
+    if (timeout_seconds == 0 && keys_.empty() && pending_taken_ == pending_bytes_.size()) {
         // A program that polls after every step asks the system at most once
         // a millisecond; a key is still seen at once to the eye.
         const auto now = std::chrono::steady_clock::now();
@@ -407,13 +417,21 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
         const line_editor*& editing;
         ~stop_editing() { editing = nullptr; }
     } guard{editing_};
+    // While more keys are already there (a paste, keys typed ahead), the
+    // row is drawn only once they are taken: a key costs no output of its own.
+    bool row_behind = false;
     for (;;) {
-        write_out();
+        if (keys_.empty()) (void)decode_pending();
+        if (keys_.empty() && !fill_keys(0)) {
+            if (row_behind) redraw_current_line();
+            row_behind = false;
+            write_out();
+        }
         const key k = read_key(-1);
         if (k.is_end()) return {};
         switch (editor.apply(k)) {
         case line_editor::action::none: break;
-        case line_editor::action::redraw: redraw_current_line(); break;
+        case line_editor::action::redraw: row_behind = true; break;
         case line_editor::action::accept: {
             std::string line = editor.text();
             send(render_whole_line(editing_prefix_, editor, columns_, utf8_));
@@ -422,6 +440,7 @@ device::line_read terminal_device::read_line(std::string_view row_before, std::s
             return {line_read::outcome::line, std::move(line)};
         }
         case line_editor::action::abandon:
+            if (row_behind) redraw_current_line();
             send("^C\r\n");
             return {line_read::outcome::abandoned, {}};
         case line_editor::action::end_of_input: return {};
@@ -438,7 +457,7 @@ bool terminal_device::take_interrupt_key() {
         }
     }
     // No escape sequence holds a 3, so that byte is always Ctrl-C.
-    const std::size_t at = pending_bytes_.find(ctrl_c);
+    const std::size_t at = pending_bytes_.find(ctrl_c, pending_taken_);
     if (at == std::string::npos) return false;
     pending_bytes_.erase(at, 1);
     return true;
