@@ -322,7 +322,7 @@ line_layout lay_out_line(std::size_t prompt_columns, std::size_t n, std::size_t 
     const auto right_cut = [&](std::size_t from) -> std::size_t { return n - from + 1 > room - left_cut(from); };
     const auto columns = [&](std::size_t from) { return room - left_cut(from) - right_cut(from); };
     if (n + 1 <= room) start = 0;
-    else if (c < start) start = c;
+    else if (c < start) start = c + 1 < room ? 0 : c - room / 3;  // what comes before the cursor shows too
     else if (c >= start + columns(start)) start = c + (c < n ? 3 : 2) - room;
     if (n + 1 > room) start = std::min(start, n + 2 - room);  // no empty columns after the end
     return {start, std::min(start + columns(start), n), prompt_columns + left_cut(start) + (c - start),

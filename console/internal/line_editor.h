@@ -84,7 +84,9 @@ private:
 
 // Which part of a line longer than the row shows: the first character shown,
 // kept from one redraw to the next, so that the text moves only when the
-// cursor would leave the row.
+// cursor would leave the row (to the right: by as much as it must; to the
+// left: back to the start of the line, or so that the cursor stands a third
+// into the row).
 struct line_view {
     std::size_t start = 0;
 };

@@ -261,15 +261,18 @@ std::string letters(std::size_t n) {
 // last column of the row always empty.
 struct row_case {
     std::string typed;
-    std::vector<key> keys;  // after typing; each key is drawn
+    std::vector<key> keys;  // after typing
     std::string row;
     std::size_t cursor;
+    bool at_once = false;  // the keys are drawn once after the last, not each
 };
 
 TEST(LineEditor, ALongLineShowsWhereItIsCut) {
     const key left = ext(keys::left), home = ext(keys::home);
     std::vector<key> to_middle{home};
     for (int i = 0; i < 50; ++i) to_middle.push_back(ext(keys::right));
+    std::string words = "w00";
+    for (int i = 1; i < 30; ++i) words += (i < 10 ? " w0" : " w") + std::to_string(i);
     const row_case cases[] = {
         {"abc", {}, "> abc", 5},
         {letters(16), {}, "> abcdefghijklmnop", 18},
@@ -281,7 +284,13 @@ TEST(LineEditor, ALongLineShowsWhereItIsCut) {
         {letters(100), to_middle, "> <klmnopqrstuvwxy>", 17},
         {letters(100), to_middle + std::vector{left, left, left, left, left, left, left, left, left, left, left, left,
                                                left, left, left},
-         "> <jklmnopqrstuvwx>", 3},
+         "> <efghijklmnopqrs>", 8},
+        // keys that come together are drawn once: the row jumps back to the
+        // start of the line, or puts the cursor a third into the row
+        {words, {home, ext(keys::ctrl_right), ext(keys::alt_f)}, "> w00 w01 w02 w03 >", 9, true},
+        {words, {left, home, ext(keys::ctrl_right), ext(keys::ctrl_right), ext(keys::ctrl_right),
+                 ext(keys::ctrl_right), ext(keys::ctrl_right)},
+         "> <3 w04 w05 w06 w>", 8, true},
         // a shorter text after a long one fills the row again
         {letters(40), {ch(ctrl('W'))}, "> ", 2},
         {letters(40), {home, ext(keys::end), ext(keys::alt_backspace)}, "> ", 2},
@@ -290,10 +299,15 @@ TEST(LineEditor, ALongLineShowsWhereItIsCut) {
         line_editor e(1000);
         line_view view;
         std::string bytes;
-        for (key k : typed(c.typed) + c.keys) {
+        for (key k : typed(c.typed)) {
             e.apply(k);
             bytes = render_edit_line("> ", e, view, 20, true);
         }
+        for (key k : c.keys) {
+            e.apply(k);
+            if (!c.at_once) bytes = render_edit_line("> ", e, view, 20, true);
+        }
+        if (c.at_once) bytes = render_edit_line("> ", e, view, 20, true);
         const shown_row row = show(bytes);
         EXPECT_EQ(row.text, c.row) << c.typed;
         EXPECT_EQ(row.cursor, c.cursor) << c.typed;
