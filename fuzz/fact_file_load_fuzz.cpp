@@ -25,8 +25,9 @@ int sentences_before(std::uint8_t selector) {
 }
 
 // The fact-file rules written out plainly: a CR ends a line and a LF right
-// after it is skipped, NUL bytes are dropped, a byte 26 or the physical end
-// ends the file, and a last line without a line end counts.
+// after it is skipped, except that a CR right behind a lone LF stays in the
+// line; NUL bytes are dropped, a byte 26 or the physical end ends the file,
+// and a last line without a line end counts.
 std::vector<std::string> file_lines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t i = 0;
@@ -34,6 +35,10 @@ std::vector<std::string> file_lines(std::string_view bytes) {
         std::string line;
         for (; i < bytes.size() && bytes[i] != 26; ++i) {
             if (bytes[i] == '\0') continue;
+            if (bytes[i] == '\r' && !line.empty() && line.back() == '\n') {
+                line += '\r';
+                continue;
+            }
             if (bytes[i] == '\r') {
                 ++i;
                 if (i < bytes.size() && bytes[i] == '\n') ++i;
