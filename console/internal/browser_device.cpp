@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/device.h"
 #include "console_state.h"
@@ -78,6 +79,7 @@ private:
 
     screen_style style_;
     std::int32_t keys_waiting_ = 0;  // kept by the page
+    line_view editing_view_;
     double last_frame_ = 0;
 };
 
@@ -141,41 +143,47 @@ bool browser_device::wait_for_key(double timeout_seconds) {
 }
 
 // The row being edited as the terminal shows it: the prompt (by its end when
-// it takes more than half the row) and the part of the text around the
-// cursor.
+// it takes more than half the row; a search shows in its place), the part of
+// the text around the cursor, and "<" and ">" where the text is cut.
 void browser_device::present_editing(std::string_view row_before, const line_editor& editor) {
     screen_model shown = state().model;
-    const std::size_t half = screen_columns / 2;
-    const std::size_t cut = row_before.size() > half ? row_before.size() - half : 0;
-    const std::size_t prefix = row_before.size() - cut;
-    const std::size_t room = screen_columns - prefix - 1;
-    const std::size_t start = editor.cursor < room ? 0 : editor.cursor - room + 1;
-    const std::string_view text = std::string_view(editor.text).substr(start, room);
     auto& row = shown.cells[shown.cursor_row - 1];
-    const auto& old_row = state().model.cells[shown.cursor_row - 1];
-    for (std::size_t c = 0; c < std::size_t(screen_columns); ++c) {
-        if (c < prefix) row[c] = old_row[c + cut];
-        else if (c < prefix + text.size()) row[c] = {std::uint8_t(text[c - prefix]), shown.attribute};
-        else row[c] = {' ', shown.attribute};
+    std::vector<cell> prompt(row, row + std::min(row_before.size(), std::size_t(screen_columns)));
+    if (editor.searching()) {
+        prompt.clear();
+        for (const char c : editor.search_prompt()) prompt.push_back({std::uint8_t(c), shown.attribute});
     }
-    shown.cursor_column = int(prefix + (editor.cursor - start)) + 1;
+    const std::size_t half = screen_columns / 2;
+    if (prompt.size() > half) prompt.erase(prompt.begin(), prompt.end() - std::ptrdiff_t(half));
+    const line_layout at = lay_out_line(prompt.size(), editor.size(), editor.cursor(), editing_view_.start, screen_columns);
+    editing_view_.start = at.start;
+    std::size_t column = 0;
+    for (const cell& c : prompt) row[column++] = c;
+    if (at.cut_left) row[column++] = {'<', shown.attribute};
+    for (std::size_t i = at.start; i < at.end; ++i) row[column++] = {std::uint8_t(editor.at(i)), shown.attribute};
+    if (at.cut_right) row[column++] = {'>', shown.attribute};
+    while (column < std::size_t(screen_columns)) row[column++] = {' ', shown.attribute};
+    shown.cursor_column = int(at.cursor_column) + 1;
     present(shown);
 }
 
 device::line_read browser_device::read_line(std::string_view row_before, std::size_t longest) {
     line_editor editor(longest, &run_history());
+    editing_view_ = {};
     for (;;) {
         present_editing(row_before, editor);
         const key k = read_key(-1);
         switch (editor.apply(k)) {
         case line_editor::action::none:
         case line_editor::action::redraw: break;
-        case line_editor::action::accept:
-            remember_line(editor.text);
-            return {line_read::outcome::line, editor.text};
+        case line_editor::action::accept: {
+            std::string line = editor.text();
+            remember_line(line);
+            return {line_read::outcome::line, std::move(line)};
+        }
         case line_editor::action::abandon:
             // What the terminal leaves on the row: the text and the ^C.
-            (void)model_write(state().model, editor.text + "^C", false);
+            (void)model_write(state().model, editor.text() + "^C", false);
             return {line_read::outcome::abandoned, {}};
         case line_editor::action::end_of_input: return {};
         }
