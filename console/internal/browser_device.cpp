@@ -74,6 +74,7 @@ public:
 private:
     void present(const screen_model& m);
     void frame_if_due();
+    bool frame_is_due();
     void present_editing(std::string_view row_before, const line_editor& editor);
     key take_key();
 
@@ -81,6 +82,8 @@ private:
     std::int32_t keys_waiting_ = 0;  // kept by the page
     line_view editing_view_;
     double last_frame_ = 0;
+    double last_look_ = 0;
+    std::uint32_t calls_per_look_ = 1, calls_since_look_ = 0;
 };
 
 browser_device::browser_device(screen_style style) : style_(style) {
@@ -108,9 +111,24 @@ void browser_device::flush(bool before_wait) {
 }
 
 void browser_device::frame_if_due() {
-    if (emscripten_get_now() - last_frame_ < frame_milliseconds) return;
+    if (!frame_is_due()) return;
     present(state().model);
     browser_yield();
+}
+
+// The page's clock costs a few hundred nanoseconds a reading, more than a
+// pattern of glyphron's training, so that a program polling after each one
+// reads it only every so many calls: a number that adapts, so that a look
+// comes about every half millisecond.
+bool browser_device::frame_is_due() {
+    if (++calls_since_look_ < calls_per_look_) return false;
+    calls_since_look_ = 0;
+    const double now = emscripten_get_now();
+    const double since = now - last_look_;
+    last_look_ = now;
+    if (since < 0.25 && calls_per_look_ < (1u << 20)) calls_per_look_ *= 2;
+    if (since > 1 && calls_per_look_ > 1) calls_per_look_ /= 2;
+    return now - last_frame_ >= frame_milliseconds;
 }
 
 // Long work asks often; the keys typed meanwhile come in at its frames.

@@ -26,12 +26,19 @@ mergeInto(LibraryManager.library, {
     });
   },
   // Local time since midnight from the page's fine clock (Date alone counts
-  // whole milliseconds, too coarse for a training cycle).
+  // whole milliseconds, too coarse for a training cycle). The midnight is
+  // found again only once a day has passed.
   browser_seconds_since_midnight: function () {
     var now = performance.timeOrigin + performance.now();
-    var day = new Date(now);
-    day.setHours(0, 0, 0, 0);
-    return (now - day.getTime()) / 1000;
+    var day = Module['browser_day'];
+    if (!day || now >= day.next) {
+      var start = new Date(now);
+      start.setHours(0, 0, 0, 0);
+      var next = new Date(start.getTime());
+      next.setDate(next.getDate() + 1);
+      day = Module['browser_day'] = { start: start.getTime(), next: next.getTime() };
+    }
+    return (now - day.start) / 1000;
   },
   browser_print: function (text, length) {
     Module['browser'].print(UTF8ToString(text, length));
