@@ -213,18 +213,62 @@
   // ---- files ------------------------------------------------------------------
 
   // The working directory is an IndexedDB file system, loaded before the
-  // program starts and written back whenever it has changed and the program
-  // waits; one write-back at a time.
-  function mount_files(module) {
+  // program starts. A save's fsync stores it (the program waits for the
+  // storage), and whatever else changed is stored when the program next
+  // waits for a key. A store writes only what this page changed and removes
+  // only what this page removed, so that the files another page of the site
+  // stored meanwhile stay; emscripten's own store would make the storage a
+  // copy of this page's directory.
+  function mount_files(run, module) {
     const FS = module.FS;
     if (!has_files(module)) return;  // a program that uses no files
+    const IDBFS = FS.filesystems.IDBFS;
+    const load = IDBFS.syncfs;
+    IDBFS.syncfs = (mount, populate, done) => (populate ? load(mount, true, done) : store_changes(run, mount, done));
     FS.mkdirTree(working_directory);
-    FS.mount(FS.filesystems.IDBFS, {}, working_directory);
+    FS.mount(IDBFS, {}, working_directory);
     module.addRunDependency('files');
     FS.syncfs(true, (error) => {
       if (error) notice(`The browser's storage could not be read (${error}); files start empty.`);
-      FS.chdir(working_directory);
-      module.removeRunDependency('files');
+      IDBFS.getLocalSet(FS.lookupPath(working_directory).node.mount, (e, local) => {
+        if (!e) run.stored = change_times(local.entries);
+        FS.chdir(working_directory);
+        module.removeRunDependency('files');
+      });
+    });
+  }
+
+  function change_times(entries) {
+    return Object.fromEntries(Object.entries(entries).map(([path, e]) => [path, e.timestamp.getTime()]));
+  }
+
+  // `run.stored`: the paths this page knows the storage to hold, with their
+  // change times.
+  function store_changes(run, mount, done) {
+    const IDBFS = run.module.FS.filesystems.IDBFS;
+    IDBFS.getLocalSet(mount, (error, local) => {
+      if (error) return done(error);
+      const changed = {};
+      for (const [path, entry] of Object.entries(local.entries)) {
+        if (run.stored[path] !== entry.timestamp.getTime()) changed[path] = entry;
+      }
+      const gone = Object.keys(run.stored).filter((path) => !(path in local.entries));
+      IDBFS.getRemoteSet(mount, (e, remote) => {
+        if (e) return done(e);
+        // The storage's side of just these paths: reconcile writes what
+        // changed and removes what is gone, and touches nothing else.
+        const before = {};
+        for (const path of [...Object.keys(changed), ...gone]) {
+          if (path in remote.entries) before[path] = remote.entries[path];
+        }
+        IDBFS.reconcile({ type: 'local', entries: changed }, { type: 'remote', db: remote.db, entries: before }, (failed) => {
+          if (!failed) {
+            Object.assign(run.stored, change_times(changed));
+            for (const path of gone) delete run.stored[path];
+          }
+          done(failed);
+        });
+      });
     });
   }
 
@@ -349,6 +393,7 @@
       this.module = null;
       this.after_end = false;
       this.files_signature = null;
+      this.stored = {};        // path: change time of what the storage holds
       this.persisting = Promise.resolve();
       this.channel = new MessageChannel();
       this.channel.port1.onmessage = () => {
@@ -481,7 +526,7 @@
       if (current !== run) return;
       await window[`create_${name}`]({
         browser: run.bridge(),
-        preRun: [(module) => { run.module = module; mount_files(module); }],
+        preRun: [(module) => { run.module = module; mount_files(run, module); }],
         print: (text) => console.log(`${name}: ${text}`),
         printErr: (text) => { run.errors += (run.errors ? ' ' : '') + text; console.warn(`${name}: ${text}`); },
         onAbort: (what) => { if (current === run) run.stopped(`The program stopped (${what}).`); },

@@ -166,6 +166,23 @@ test('a saved fact file outlives a reload and loads again', async () => {
     ['>>> LOAD', 'NAME OF FILE ? PEOPLE', 'DATA OBTAINED.', '>>> WHO IS TALL?', 'JOHN IS TALL', '>>>']);
 });
 
+test('two pages of the site keep each other\'s saved files', async () => {
+  const other = await browser.context.newPage();
+  await other.goto(`${browser.server.url}#factwell`);
+  await h.waiting(other);
+  await fresh_factwell();
+  for (const [tab, sentence, name] of [[page, 'JOHN IS TALL.', 'TALLER'], [other, 'MARY IS SMALL.', 'SMALLER']]) {
+    await tab.bringToFront();
+    await h.type_line(tab, sentence);
+    await h.type_line(tab, `SAVE ${name}`);
+  }
+  await other.close();
+  await fresh_factwell();
+  const names = await page.evaluate(() => Array.from(document.querySelectorAll('#file-list li'), (li) => li.firstChild.textContent));
+  assert.ok(names.includes('TALLER') && names.includes('SMALLER'), names.join(' '));
+  assert.deepEqual(names.filter((name) => name.startsWith('.')), [], 'no temporary file was stored');
+});
+
 test('file failures are told in the same one line as on Unix', async () => {
   await fresh_factwell();
   await h.type_line(page, 'JOHN IS TALL.');
