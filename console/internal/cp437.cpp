@@ -84,6 +84,7 @@ char ascii_stand_in(std::uint8_t byte) {
     if (byte == 127) return '^';
     if (byte >= 0xB0 && byte <= 0xB2) return ':';
     if (byte >= 0xDB && byte <= 0xDF) return '#';
+    if (byte == 0xFE) return '*';  // a mark, not to be read as a lit block
     if (byte == 0xB3 || byte == 0xBA) return '|';
     if (byte == 0xC4 || byte == 0xCD) return '-';
     if (byte >= 0xB4 && byte <= 0xDA) return '+';

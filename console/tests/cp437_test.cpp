@@ -56,6 +56,10 @@ TEST(Cp437, Utf8InputBecomesCp437WithQuestionMarks) {
 TEST(Cp437, OutputEncodings) {
     EXPECT_EQ(cp437_to_utf8(std::string("\xC9\xCD\xBB\0A", 5)), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 A");
     EXPECT_EQ(cp437_to_ascii(std::string("\xC9\xCD\xBB\xBA\xB3\xDB\xB1\0\x82", 9)), "+-+||#: e");
+    // What glyphron's screens tell apart stays apart: a lit cell, an unlit
+    // one, the mark of a recognised glyph, the frame's lines and corners.
+    const std::string apart = cp437_to_ascii("\xDB\xFA\xFE\xBA\xCD\xC9");
+    EXPECT_EQ(apart, "#.*|-+");
     for (int b = 0; b < 256; ++b) {
         const char c = ascii_stand_in(std::uint8_t(b));
         EXPECT_TRUE(c >= 32 && c < 127) << b;

@@ -22,6 +22,15 @@ tmux_wait_end || fail "no end"
 [ "$TMUX_STATUS" = 0 ] || fail "status $TMUX_STATUS"
 tmux_fully_restored || fail "terminal not restored after a normal end"
 
+# Where the locale is not UTF-8, ASCII stand-ins that tell the glyphs apart.
+tmux_new
+TMUX_ENV="-e LANG=C" tmux_start "$demo"
+tmux_wait_for "CONSOLE DEMONSTRATION" || fail "no demo screen in the C locale"
+tmux_screen | sed -n 2p | grep -qF "    +------" || fail "box top in ASCII"
+tmux_screen | sed -n 4p | grep -qF "    |  CONSOLE DEMONSTRATION #.*" || fail "block, dot and square as ASCII"
+tmux_keys x
+tmux_wait_end || fail "no end in the C locale"
+
 # Keys typed before the program started reach its first prompt: raw mode is
 # entered without flushing the input.
 tmux_new
