@@ -20,6 +20,7 @@
 #include "console/device.h"
 #include "output_encoding.h"
 #include "posix_io.h"
+#include "terminal_type.h"
 
 namespace console {
 namespace {
@@ -86,10 +87,10 @@ double device::seconds_since_midnight() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// NO_COLOR is the user's override; otherwise the terminal type says.
 bool device::is_monochrome() {
-    const char* term = std::getenv("TERM");
     const char* no_colour = std::getenv("NO_COLOR");
-    return !term || !*term || std::strcmp(term, "dumb") == 0 || (no_colour && *no_colour);
+    return (no_colour && *no_colour) || !has_colours(std::getenv("TERM"));
 }
 
 // The printer is the `lp` command.
