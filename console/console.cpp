@@ -18,7 +18,7 @@ device& dev() { return *state().dev; }
 
 void echo(std::string_view text) {
     model_write(state().model, text);
-    dev().text_written(text);
+    dev().key_echoed(text);
 }
 
 bool printable(std::uint8_t c) { return c >= 32 && c != 127; }

@@ -20,6 +20,8 @@ public:
     // Output, after the model has taken it. Texts hold no line ends.
     virtual void text_written(std::string_view text) = 0;
     virtual void line_ended() = 0;
+    // input_key's echo of the key it read.
+    virtual void key_echoed(std::string_view text) { text_written(text); }
     virtual void screen_cleared() {}
     virtual void cursor_moved() {}
     // Bring the user's view up to date with the model; `before_wait` is set
@@ -53,8 +55,9 @@ public:
 
 // A device whose input is lines (CR, LF or CR LF end one): a key read takes
 // a whole line and yields its first character, or Enter for an empty line;
-// a line read echoes the line and its end. The stream device is this over
-// descriptors, the scripted device over strings.
+// a line read echoes the line and its end (unless the terminal has shown
+// them). The stream device is this over descriptors, the scripted device
+// over strings.
 class line_device : public device {
 public:
     key read_key(double timeout_seconds) override;
@@ -65,21 +68,27 @@ public:
 protected:
     // The source of the bytes. `input_ready`: bytes or the end of input are
     // there within the timeout (negative: for ever). `read_input` waits for
-    // the next bytes and appends them; false at the end of input.
+    // the next bytes and appends them, or tells the end of input, or that
+    // the user interrupted the read (Ctrl-C: the line is abandoned, a key
+    // read yields Ctrl-C).
+    enum class read_result { bytes, ended, interrupted };
     virtual bool input_ready(double timeout_seconds) = 0;
-    virtual bool read_input(std::string& bytes) = 0;
+    virtual read_result read_input(std::string& bytes) = 0;
     // A line as typed, in code page 437.
     virtual std::string line_text(std::string bytes) { return bytes; }
     // Told at each read that finds the input ended.
     virtual void read_at_end() {}
     // The source has more after its end (a script typed on).
     void input_resumed() { input_ended_ = false; }
+    // The terminal has shown what is typed, and the line end of a line read.
+    bool terminal_echoes_ = false;
 
 private:
     bool line_waiting() const;
     bool take_interrupt_byte();
     std::optional<std::string> take_line(std::size_t longest);
     std::optional<std::string> next_line(std::size_t longest);
+    bool interrupted_ = false;  // the last next_line was interrupted
     std::string pending_;            // bytes not yet taken
     bool skip_line_feed_ = false;    // the last line ended in CR; a LF may follow
     bool input_ended_ = false;

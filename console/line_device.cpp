@@ -32,6 +32,7 @@ std::optional<std::string> line_device::take_line(std::size_t longest) {
 }
 
 std::optional<std::string> line_device::next_line(std::size_t longest) {
+    interrupted_ = false;
     for (;;) {
         if (auto line = take_line(longest)) return line_text(std::move(*line));
         if (input_ended_) {
@@ -40,7 +41,11 @@ std::optional<std::string> line_device::next_line(std::size_t longest) {
         }
         // Keep no more of an overlong line than can be used.
         if (pending_.size() > longest + 8) pending_.resize(longest + 8);
-        if (!read_input(pending_)) input_ended_ = true;
+        switch (read_input(pending_)) {
+        case read_result::bytes: break;
+        case read_result::ended: input_ended_ = true; break;
+        case read_result::interrupted: interrupted_ = true; return std::nullopt;
+        }
     }
 }
 
@@ -48,6 +53,7 @@ key line_device::read_key(double timeout_seconds) {
     if (timeout_seconds >= 0 && !wait_for_key(timeout_seconds)) return {};
     flush(true);
     auto line = next_line(longest_input_line);
+    if (interrupted_) return keys::character(3);
     if (!line) return {key::kind::end_of_input, 0};
     if (line->empty()) return keys::character(keys::enter);
     return keys::character(std::uint8_t((*line)[0]));
@@ -72,16 +78,26 @@ bool line_device::interrupt_requested() {
     if (input_ended_ || now - last_interrupt_look_ < std::chrono::milliseconds(10)) return false;
     last_interrupt_look_ = now;
     if (!input_ready(0)) return false;
-    if (!read_input(pending_)) input_ended_ = true;
+    switch (read_input(pending_)) {
+    case read_result::bytes: break;
+    case read_result::ended: input_ended_ = true; break;
+    case read_result::interrupted: return true;
+    }
     return take_interrupt_byte();
 }
 
 device::line_read line_device::read_line(std::string_view, std::size_t longest) {
     flush(true);
     auto line = next_line(longest);
+    if (interrupted_) {
+        line_ended();
+        return {line_read::outcome::abandoned, {}};
+    }
     if (!line) return {};
-    text_written(*line);
-    line_ended();
+    if (!terminal_echoes_) {
+        text_written(*line);
+        line_ended();
+    }
     return {line_read::outcome::line, std::move(*line)};
 }
 

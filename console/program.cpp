@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 #include "console/console.h"
 #include "console/device.h"
+#include "plain_device.h"
 #include "signals.h"
 #include "stream_device.h"
 #include "terminal_device.h"
+#include "terminal_type.h"
 
 namespace console {
 
@@ -25,7 +28,15 @@ int run_program(const program_info& info, const std::function<void()>& entry) {
     int signal_to_raise = 0;
     {
         std::unique_ptr<device> dev;
-        if (isatty(0) == 1 && isatty(1) == 1) {
+        const char* term = std::getenv("TERM");
+        if (isatty(0) == 1 && isatty(1) == 1 && cannot_place_cursor(term)) {
+            if (info.style == screen_style::full_screen) {
+                std::fprintf(stderr, "%s needs a terminal that can place the cursor; %s.\n",
+                             std::string(info.name).c_str(), term_description(term).c_str());
+                return 1;
+            }
+            dev = make_plain_device(0, 1);
+        } else if (isatty(0) == 1 && isatty(1) == 1) {
             dev = make_terminal_device(0, 1, info.style);
         } else {
             dev = std::make_unique<stream_device>(0, 1);

@@ -31,12 +31,12 @@ bool scripted_device::input_ready(double timeout_seconds) {
 }
 
 // A read that waits passes over idle entries.
-bool scripted_device::read_input(std::string& bytes) {
+line_device::read_result scripted_device::read_input(std::string& bytes) {
     while (!input_.empty() && input_.front().idle_polls > 0) input_.pop_front();
-    if (input_.empty()) return false;
+    if (input_.empty()) return read_result::ended;
     bytes += input_.front().text;
     input_.pop_front();
-    return true;
+    return read_result::bytes;
 }
 
 void scripted_device::count_read() {

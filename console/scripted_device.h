@@ -71,7 +71,7 @@ public:
 
 protected:
     bool input_ready(double timeout_seconds) override;
-    bool read_input(std::string& bytes) override;
+    read_result read_input(std::string& bytes) override;
     void read_at_end() override { ++reads_at_end; }
 
 private:

@@ -50,7 +50,7 @@ bool stream_device::input_ready(double timeout_seconds) {
     return r > 0;
 }
 
-bool stream_device::read_input(std::string& bytes) {
+line_device::read_result stream_device::read_input(std::string& bytes) {
     for (;;) {
         char block[4096];
         const ssize_t n = read(in_, block, sizeof block);
@@ -60,9 +60,9 @@ bool stream_device::read_input(std::string& bytes) {
             poll(&p, 1, -1);
             continue;
         }
-        if (n <= 0) return false;
+        if (n <= 0) return read_result::ended;
         bytes.append(block, std::size_t(n));
-        return true;
+        return read_result::bytes;
     }
 }
 

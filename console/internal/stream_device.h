@@ -19,7 +19,7 @@ public:
 
 protected:
     bool input_ready(double timeout_seconds) override;
-    bool read_input(std::string& bytes) override;
+    read_result read_input(std::string& bytes) override;
     std::string line_text(std::string bytes) override;
 
 private:
