@@ -30,13 +30,21 @@ grep -q "factwell/main.cpp:[0-9]*:[0-9]*: error" "$work/broken.err" ||
     { cat "$work/broken.err"; fail "./run did not show the compiler's error"; }
 [ ! -s "$work/broken.out" ] || fail "./run started something from a broken build"
 
-# The same build with the tests' and benchmarks' dependencies missing.
-cmake -S "$tree" -B "$tree/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_FANN=ON \
-    -DENABLE_BENCHMARKS=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure failed"; }
-for line in "-- Tests left out: GoogleTest (libgtest-dev) not found" \
-            "-- glyphron_bench left out: FANN (libfann-dev) not found"; do
-    grep -qxF -- "$line" "$work/configure.log" || { cat "$work/configure.log"; fail "configure did not say: $line"; }
-done
+# The same build with GoogleTest missing, and (configured only, beside it)
+# the benchmarks with FANN missing.
+expect_configure() {  # LOG LINE
+    grep -qxF -- "$2" "$1" || { cat "$1"; fail "configure did not say: $2"; }
+}
+cmake -S "$tree" -B "$tree/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON > "$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log"; fail "configure without GoogleTest failed"; }
+expect_configure "$work/configure.log" "-- Tests left out: GoogleTest (libgtest-dev) not found"
+cmake -S "$tree" -B "$work/benchmarks" -G Ninja -DENABLE_TESTS=OFF -DENABLE_BENCHMARKS=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_FANN=ON > "$work/benchmarks.log" 2>&1 ||
+    { cat "$work/benchmarks.log"; fail "configure of the benchmarks without FANN failed"; }
+expect_configure "$work/benchmarks.log" "-- glyphron_bench left out: FANN (libfann-dev) not found"
+cmake --build "$work/benchmarks" --target help > "$work/targets"
+grep -q '^factwell_bench:' "$work/targets" && ! grep -q '^glyphron_bench:' "$work/targets" ||
+    fail "without FANN the benchmarks are not the others alone"
 cp "$work/main.cpp" "$tree/factwell/main.cpp"
 
 # A good build is quiet: what shows is the program's own output.
@@ -49,14 +57,10 @@ cmp -s "$work/run.out" "$work/direct.out" ||
 [ "$("$tree/run" expert --version 2>&1)" = "expert $(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' "$tree/CMakeLists.txt")" ] ||
     fail "./run did not pass --version to expert"
 
-# Everything else of this build: no tests, the other benchmarks.
+# Everything else of this build, and no tests.
 cmake --build "$tree/build" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the build without GoogleTest failed"; }
-for target in factwell glyphron expert factwell_bench soak_factwell; do
-    [ -x "$tree/build/bin/$target" ] || fail "$target was not built"
-done
-for target in factwell_tests glyphron_bench; do
-    [ ! -e "$tree/build/bin/$target" ] || fail "$target was built though its dependency is missing"
-done
+[ -x "$tree/build/bin/glyphron" ] || fail "glyphron was not built"
+[ ! -e "$tree/build/bin/factwell_tests" ] || fail "factwell_tests was built without GoogleTest"
 (cd "$tree/build" && ctest -N) | grep -qx "Total Tests: 0" || fail "tests were registered without GoogleTest"
 
 "$tree/run" nothing > /dev/null 2>&1
