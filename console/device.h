@@ -2,7 +2,6 @@
 // world. The console calls these after it has updated the model.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -92,7 +91,7 @@ private:
     std::string pending_;            // bytes not yet taken
     bool skip_line_feed_ = false;    // the last line ended in CR; a LF may follow
     bool input_ended_ = false;
-    std::chrono::steady_clock::time_point last_interrupt_look_{};
+    long long last_interrupt_look_ = -1000;  // milliseconds, see look_due
 };
 
 // Makes a device the active console for the lifetime of the session (tests,

@@ -1,6 +1,8 @@
 // The line and key rules of the devices without a terminal.
 #include "console/device.h"
 
+#include "posix_io.h"
+
 namespace console {
 
 bool line_device::line_waiting() const {
@@ -74,10 +76,7 @@ bool line_device::take_interrupt_byte() {
 // call, so it is made at most every 10 ms.
 bool line_device::interrupt_requested() {
     if (take_interrupt_byte()) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (input_ended_ || now - last_interrupt_look_ < std::chrono::milliseconds(10)) return false;
-    last_interrupt_look_ = now;
-    if (!input_ready(0)) return false;
+    if (input_ended_ || !look_due(last_interrupt_look_) || !input_ready(0)) return false;
     switch (read_input(pending_)) {
     case read_result::bytes: break;
     case read_result::ended: input_ended_ = true; break;

@@ -1,6 +1,7 @@
 #include "posix_io.h"
 
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,20 @@ bool write_all(int fd, std::string_view bytes) {
             return false;
         }
     }
+    return true;
+}
+
+bool look_due(long long& last) {
+#ifdef CLOCK_MONOTONIC_COARSE
+    constexpr clockid_t coarse = CLOCK_MONOTONIC_COARSE;
+#else
+    constexpr clockid_t coarse = CLOCK_MONOTONIC;
+#endif
+    timespec t{};
+    clock_gettime(coarse, &t);
+    const long long now = static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    if (now - last < 10) return false;
+    last = now;
     return true;
 }
 

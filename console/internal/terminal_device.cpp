@@ -85,7 +85,8 @@ private:
 
     std::string pending_bytes_;
     std::size_t pending_taken_ = 0;  // bytes at its start already decoded
-    std::chrono::steady_clock::time_point last_byte_{}, last_look_{}, last_interrupt_look_{};
+    std::chrono::steady_clock::time_point last_byte_{}, last_look_{};
+    long long last_interrupt_look_ = -1000;  // milliseconds, see look_due
     std::deque<key> keys_;
     bool input_ended_ = false;
 
@@ -467,9 +468,7 @@ bool terminal_device::take_interrupt_key() {
 // signals that came meanwhile (an end, a resume, a resize) are seen to.
 bool terminal_device::interrupt_requested() {
     if (take_interrupt_key()) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (input_ended_ || now - last_interrupt_look_ < std::chrono::milliseconds(10)) return false;
-    last_interrupt_look_ = now;
+    if (input_ended_ || !look_due(last_interrupt_look_)) return false;
     if (signals::any_pending()) handle_signals();
     pollfd p{in_, POLLIN, 0};
     if (poll(&p, 1, 0) > 0) read_available();
