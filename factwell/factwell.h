@@ -138,10 +138,12 @@ void report_not_understood();
 bool is_form_of_be(std::string_view word);
 
 // Thrown out of a scan when the user asks to stop the question (Ctrl-C);
-// route_question takes it. The scans ask every 64 sentences.
+// route_question takes it. The scans ask at every 256th sentence they test
+// and every 64th line they write: often enough to stop at once, seldom
+// enough to cost nothing.
 struct answer_interrupted {};
-inline void stop_if_interrupted(int sentence) {
-    if (sentence % 64 == 0 && console::interrupt_requested()) throw answer_interrupted{};
+inline void stop_if_interrupted(std::size_t count, std::size_t every = 256) {
+    if (count % every == 0 && console::interrupt_requested()) throw answer_interrupted{};
 }
 
 // Writes every stored sentence that passes `test` and marks the question
@@ -150,7 +152,7 @@ inline void stop_if_interrupted(int sentence) {
 template <class Test>
 void write_matching(factwell_state& state, const sentence_sketch& needed, Test test) {
     for (int i = 0; i < state.memory_count; ++i) {
-        stop_if_interrupted(i);
+        stop_if_interrupted(static_cast<std::size_t>(i));
         const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
         if (!stored.text.empty() && stored.sketch.may_hold(needed) && test(stored)) {
             console::write_line(stored.text);

@@ -198,18 +198,18 @@ TEST(dialogue, a_failure_in_a_command_keeps_the_memory_and_offers_it_for_saving)
 }
 
 // Ctrl-C while a question is answered: the answer stops at the next look
-// (every 64 sentences), "^C" ends it, and the next line is read as typed.
+// (every 256 sentences), "^C" ends it, and the next line is read as typed.
 TEST(dialogue, ctrl_c_stops_an_answer_and_keeps_the_memory) {
     lines memory;
-    for (int i = 0; i < 200; ++i) memory.push_back("JOHN IS TALL " + std::to_string(i));
+    for (int i = 0; i < 600; ++i) memory.push_back("JOHN IS TALL " + std::to_string(i));
     struct interrupt_case {
         int at_ask;
         std::string typed;
         std::size_t lines_before_stop;
     };
     const interrupt_case cases[] = {
-        {3, "WHO IS TALL?\nWHO IS TALL 199?\n", 128},  // the third look, at sentence 128
-        {0, "WHO IS TALL?\n\x03WHO IS TALL 199?\n", 0},  // typed ahead: the first look
+        {3, "WHO IS TALL?\nWHO IS TALL 599?\n", 512},  // the third look, at sentence 512
+        {0, "WHO IS TALL?\n\x03WHO IS TALL 599?\n", 0},  // typed ahead: the first look
     };
     for (const interrupt_case& c : cases) {
         testing::dialogue_setup setup;
@@ -218,7 +218,7 @@ TEST(dialogue, ctrl_c_stops_an_answer_and_keeps_the_memory) {
         const testing::dialogue_result run = run_dialogue(setup, c.typed);
         lines expected = {">>> WHO IS TALL?"};
         expected.insert(expected.end(), memory.begin(), memory.begin() + std::ptrdiff_t(c.lines_before_stop));
-        expected.insert(expected.end(), {"^C", ">>> WHO IS TALL 199?", "JOHN IS TALL 199", ">>> "});
+        expected.insert(expected.end(), {"^C", ">>> WHO IS TALL 599?", "JOHN IS TALL 599", ">>> "});
         EXPECT_EQ(lines_of(run.output), expected) << c.at_ask;
         EXPECT_EQ(testing::stored_sentences(run.state), memory);
         EXPECT_FALSE(run.state.modified);
