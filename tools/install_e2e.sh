@@ -90,7 +90,7 @@ press_until_end() {
 
 ended_well() {
     [ "$TMUX_STATUS" = 0 ] || fail "$1 ended with status $TMUX_STATUS"
-    tmux_stty_restored || fail "$1 left the terminal settings changed"
+    tmux_fully_restored || fail "$1 left the terminal settings changed"
 }
 
 # ---- factwell: the command summary, then EXIT at the prompt --------------------

@@ -41,5 +41,5 @@ tmux_screen -J -S - | grep -qxF "> $long" || { tmux_screen -J -S - >&2; fail "th
 
 tmux_keys Enter
 tmux_wait_end || fail "no end"
-tmux_stty_restored || fail "terminal not restored"
+tmux_fully_restored || fail "terminal not restored"
 echo "line editor e2e: ok"

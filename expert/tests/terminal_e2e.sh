@@ -37,7 +37,7 @@ tmux_wait_for "Object name:" || fail "no second entry"
 tmux_keys "$(zs 85)" Enter Enter Enter s x
 tmux_wait_end || fail "x did not end the run"
 [ "$TMUX_STATUS" = 0 ] || fail "exit status $TMUX_STATUS"
-tmux_stty_restored || fail "terminal settings not restored"
+tmux_fully_restored || fail "terminal settings not restored"
 # dog and cat take 8 records; the long name is the ninth.
 [ "$(head -c 720 expert.dat | tail -c 80 | tr '\0' '0')" = "$(zs 79)0" ] ||
     fail "the saved name is not 79 characters and a NUL"

@@ -37,6 +37,6 @@ tmux_wait_for "NAME TO SAVE UNDER ?" || fail "no name prompt"
 tmux_keys "facts.txt" Enter
 tmux_wait_end || fail "EXIT did not end the program"
 [ "$TMUX_STATUS" = 0 ] || fail "exit status $TMUX_STATUS"
-tmux_stty_restored || fail "terminal not restored"
+tmux_fully_restored || fail "terminal not restored"
 [ "$(od -An -c facts.txt | tr -s ' ')" = " J O H N I S T A L L \r \n" ] || fail "file bytes: $(od -c facts.txt)"
 echo "factwell e2e dialogue: ok"

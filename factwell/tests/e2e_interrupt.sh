@@ -30,5 +30,5 @@ tmux_wait_for "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)?" || fail
 tmux_keys n
 tmux_wait_end || fail "the end of input did not end the program"
 [ "$TMUX_STATUS" = 0 ] || fail "exit status $TMUX_STATUS"
-tmux_stty_restored || fail "terminal not restored"
+tmux_fully_restored || fail "terminal not restored"
 echo "factwell e2e interrupt: ok"

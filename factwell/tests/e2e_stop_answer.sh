@@ -36,7 +36,7 @@ tmux_wait_for "THE END IS NEAR" || fail "no answer after the stopped one"
 tmux_keys "EXIT" Enter
 tmux_wait_end || fail "EXIT did not end the program (was the memory changed?)"
 [ "$TMUX_STATUS" = 0 ] || fail "exit status $TMUX_STATUS"
-tmux_stty_restored || fail "terminal not restored"
+tmux_fully_restored || fail "terminal not restored"
 
 printf 'LOAD\nFACTS\n%s\n\003\nWHAT IS THE END?\nEXIT\n' "$question" | "$factwell" > piped.txt ||
     fail "exit status $? through a pipe"

@@ -23,7 +23,7 @@ quit_through_information() {
     tmux_keys k
     tmux_wait_end || fail "no end after the information screen"
     [ "$TMUX_STATUS" = 0 ] || fail "exit status $TMUX_STATUS"
-    tmux_stty_restored || fail "terminal not restored"
+    tmux_fully_restored || fail "terminal not restored"
 }
 
 # Colour: the viewer first, then the demonstration and training.
@@ -71,7 +71,7 @@ for sig in TERM HUP; do
     [ -n "$program" ] || fail "no glyphron process"
     kill "-$sig" "$program"
     tmux_wait_end || fail "no end after SIG$sig"
-    tmux_stty_restored || fail "terminal not restored after SIG$sig"
+    tmux_fully_restored || fail "terminal not restored after SIG$sig"
 done
 
 # A terminal smaller than 80x25 gets a notice until it is resized.
