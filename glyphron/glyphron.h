@@ -21,9 +21,9 @@ constexpr int hidden_count = (output_count + input_count + 1) / 2;  // 31
 constexpr int input_bias = input_count + 1;    // 26
 constexpr int hidden_bias = hidden_count + 1;  // 32
 
-// Rows over the outputs are padded to whole vectors of 8; the padding, like
-// index 0, stays 0.
-constexpr int output_stride = 40;
+// Rows over the middle neurons (0..32) or the outputs (0..36) are padded to
+// 40, whole vectors of 8; the padding, like index 0, stays 0.
+constexpr int row_stride = 40;
 
 constexpr std::int32_t level_unit = 10000;
 constexpr std::int32_t weight_unit = 10000000;
@@ -34,36 +34,50 @@ constexpr std::int32_t weight_scale = 10000;
 constexpr std::int32_t connection_count = (input_count + 1) * hidden_count + (hidden_count + 1) * output_count;
 static_assert(connection_count == 1958);
 
-struct network_state {
-    alignas(64) std::int16_t pattern_inputs[pattern_count + 1][input_bias + 1];  // level unit
-    alignas(64) std::int16_t targets[pattern_count + 1][output_count + 1];       // level unit
-    alignas(64) std::int16_t hidden_levels[hidden_bias + 1];                     // level unit
-    alignas(64) std::int16_t output_levels[output_count + 1];                    // level unit
-    alignas(64) std::int32_t input_weights[input_bias + 1][hidden_count + 1];    // weight unit
-    alignas(64) std::int32_t output_weights[hidden_bias + 1][output_stride];  // weight unit
-    alignas(64) std::int32_t errors[pattern_count + 1][output_count + 1];        // level unit
-    alignas(64) std::int32_t output_weight_changes[hidden_bias + 1][output_stride];  // weight unit
-    alignas(64) std::int32_t hidden_error_sums[hidden_count + 1];                       // weight unit
-    std::string labels[pattern_count + 1];
+// What the fast training keeps beside the weights. Only set_weight and the
+// training steps write it.
+struct step_copies {
+    // Each weight divided by weight_scale, so that the forward passes need
+    // no division; the output ones as doubles, whose sums stay exact (every
+    // product and partial sum is an integer below 2^53).
+    alignas(64) std::int32_t input_weights_scaled[input_bias + 1][hidden_count + 1];
+    alignas(64) double output_weights_scaled[output_count + 1][row_stride];
 
-    // Bit o set: column o of output_weight_changes may hold changes that are
-    // not 0. The fast training clears only these columns.
+    // Bit o set: row o of output_weight_changes may hold changes that are
+    // not 0.
     std::uint64_t outputs_changed = 0;
 
     // The middle levels (1..32) of each pattern as the fast training last
     // computed them, while `input_weights_moves` still has the value noted in
-    // `remembered_at`. Whatever changes input weights counts a move;
+    // `remembered_at`. Whatever changes an input weight counts a move;
     // pattern_inputs never change after build_network.
     std::uint64_t input_weights_moves = 1;
     std::uint64_t remembered_at[pattern_count + 1] = {};
     std::int16_t remembered_levels[pattern_count + 1][hidden_bias + 1];
 
-    // Each weight divided by weight_scale, kept in step with the weights so
-    // that the forward pass of the fast training needs no division.
-    alignas(64) std::int32_t input_weights_scaled[input_bias + 1][hidden_count + 1];
-    // As doubles for the forward sums of the outputs, which stay exact:
-    // every product and partial sum is an integer below 2^53.
-    alignas(64) double output_weights_scaled[hidden_bias + 1][output_stride];
+    // Per pattern and output, the level last found and the sums that have
+    // it, from `level_from` up to but not including `level_until` (empty at
+    // first): a sum among them needs no lookup.
+    alignas(64) std::int32_t level_from[pattern_count + 1][row_stride] = {};
+    alignas(64) std::int32_t level_until[pattern_count + 1][row_stride] = {};
+    alignas(64) std::int32_t level_found[pattern_count + 1][row_stride] = {};
+};
+
+struct network_state {
+    alignas(64) std::int16_t pattern_inputs[pattern_count + 1][input_bias + 1];  // level unit
+    alignas(64) std::int16_t targets[pattern_count + 1][row_stride];             // level unit
+    alignas(64) std::int16_t hidden_levels[hidden_bias + 1];                     // level unit
+    alignas(64) std::int16_t output_levels[row_stride];                          // level unit
+    alignas(64) std::int32_t input_weights[input_bias + 1][hidden_count + 1];    // weight unit, [i][h]
+    // Stored by output, so that the weights into one output lie together:
+    // output_weights[o][h] is the weight from middle neuron h to output o.
+    alignas(64) std::int32_t output_weights[output_count + 1][row_stride];  // weight unit
+    alignas(64) std::int32_t errors[pattern_count + 1][row_stride];            // level unit
+    alignas(64) std::int32_t output_weight_changes[output_count + 1][row_stride];  // weight unit, [o][h]
+    alignas(64) std::int32_t hidden_error_sums[hidden_count + 1];                     // weight unit
+    std::string labels[pattern_count + 1];
+
+    step_copies fast;
 };
 
 struct training_state {
@@ -90,10 +104,18 @@ struct glyph {
 extern const glyph glyph_table[pattern_count];
 
 void build_network(network_state& net);
-// Recomputes the scaled copies after weights were set by hand.
-void rescale_weights(network_state& net);
 
-// ---- training.cpp ----
+// Weights are set by hand only through this, which keeps the copies of the
+// fast training in step. Input weights: from input i (1..26) to middle
+// neuron h (1..31); output weights: from middle neuron h (1..32) to output o
+// (1..36).
+enum class weight_layer { input, output };
+void set_weight(network_state& net, weight_layer layer, int from, int to, std::int32_t weight);
+// True when every copy agrees with the weights (checked in debug builds
+// before every fast step).
+bool copies_in_step(const network_state& net);
+
+// ---- training_step.cpp, fast_step.cpp ----
 // weight / weight_scale as a double without a division: the product with
 // the double nearest 1e-4 (a little above it) truncates to the same
 // quotient, since it errs by less than 2e-11 and a quotient that is not
@@ -104,20 +126,31 @@ void rescale_weights(network_state& net);
 // and then clamped to the 32-bit range; a sum of many terms is accumulated
 // exactly and clamped once, at its end. Where nothing leaves the 32-bit range
 // this is plain 32-bit arithmetic; beyond it, results saturate.
-std::int32_t saturate(std::int64_t value);
+[[gnu::always_inline]] inline std::int32_t saturate(std::int64_t value) {
+    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : std::int32_t(value);
+}
 std::int16_t logistic_level(std::int32_t sum);
 // The same level found in a table of the sums where each level begins.
 std::int16_t logistic_level_from_table(std::int32_t sum);
 
-// One forward pass and both weight updates for pattern p (1..36).
+// One forward pass and both weight updates for pattern p (1..36), by the
+// kernel in use. Every pattern input is 0 or 10000.
 void train_pattern(network_state& net, int p);
-// Fused multiply-adds in the fast path, where the processor has them (the
-// default); false turns them off, so that tests run both ways. Returns
-// whether they are used.
-bool use_fused_multiply_add(bool wanted);
-// The same, written plainly from the rule above; the fast one must match it.
+// The same steps written plainly from the rule above, one after another as
+// they are labelled in it; the fast kernels must match it bit for bit. It
+// keeps the copies in step, so the kernels can be switched at any point.
 void train_pattern_reference(network_state& net, int p);
 
+// The kernels: the plain steps, the fast one for any processor, and the fast
+// one for processors with AVX2 and FMA. The fastest this processor has is
+// in use from the start.
+enum class step_kernel { reference, portable, avx2 };
+// False (and nothing changes) when this processor or build lacks it.
+bool use_step_kernel(step_kernel kernel);
+step_kernel step_kernel_in_use();
+const char* step_kernel_name(step_kernel kernel);
+
+// ---- training.cpp ----
 void choose_winner(const network_state& net, training_state& t);
 void compute_cycle_statistics(const network_state& net, training_state& t);
 // One cycle of 36 patterns with the screen updates; false when a key asked

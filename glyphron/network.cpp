@@ -1,8 +1,9 @@
 // The network state: the glyph table, targets, labels and random initial weights.
+#include <cassert>
 #include <cmath>
-#include <cstring>
 
 #include "glyphron.h"
+#include "step_arithmetic.h"
 
 namespace glyphron {
 
@@ -53,13 +54,38 @@ std::int32_t random_weight() {
 
 }  // namespace
 
-void rescale_weights(network_state& net) {
-    ++net.input_weights_moves;
+void refresh_step_copies(network_state& net) {
+    step_copies& k = net.fast;
+    ++k.input_weights_moves;
     for (int i = 0; i <= input_bias; ++i)
-        for (int h = 0; h <= hidden_count; ++h) net.input_weights_scaled[i][h] = net.input_weights[i][h] / weight_scale;
-    for (int h = 0; h <= hidden_bias; ++h)
-        for (int o = 0; o < output_stride; ++o)
-            net.output_weights_scaled[h][o] = net.output_weights[h][o] / weight_scale;  // exact as a double
+        for (int h = 0; h <= hidden_count; ++h) k.input_weights_scaled[i][h] = net.input_weights[i][h] / weight_scale;
+    for (int o = 0; o <= output_count; ++o)
+        for (int h = 0; h < row_stride; ++h) k.output_weights_scaled[o][h] = net.output_weights[o][h] / weight_scale;
+}
+
+void set_weight(network_state& net, weight_layer layer, int from, int to, std::int32_t weight) {
+    step_copies& k = net.fast;
+    if (layer == weight_layer::input) {
+        assert(from >= 1 && from <= input_bias && to >= 1 && to <= hidden_count);
+        net.input_weights[from][to] = weight;
+        k.input_weights_scaled[from][to] = weight / weight_scale;
+        ++k.input_weights_moves;
+    } else {
+        assert(from >= 1 && from <= hidden_bias && to >= 1 && to <= output_count);
+        net.output_weights[to][from] = weight;
+        k.output_weights_scaled[to][from] = weight / weight_scale;
+    }
+}
+
+bool copies_in_step(const network_state& net) {
+    const step_copies& k = net.fast;
+    for (int i = 0; i <= input_bias; ++i)
+        for (int h = 0; h <= hidden_count; ++h)
+            if (k.input_weights_scaled[i][h] != net.input_weights[i][h] / weight_scale) return false;
+    for (int o = 0; o <= output_count; ++o)
+        for (int h = 0; h < row_stride; ++h)
+            if (k.output_weights_scaled[o][h] != net.output_weights[o][h] / weight_scale) return false;
+    return true;
 }
 
 void build_network(network_state& net) {
@@ -77,8 +103,8 @@ void build_network(network_state& net) {
     for (int i = 1; i <= input_bias; ++i)
         for (int h = 1; h <= hidden_count; ++h) net.input_weights[i][h] = random_weight();
     for (int h = 1; h <= hidden_bias; ++h)
-        for (int o = 1; o <= output_count; ++o) net.output_weights[h][o] = random_weight();
-    rescale_weights(net);
+        for (int o = 1; o <= output_count; ++o) net.output_weights[o][h] = random_weight();
+    refresh_step_copies(net);
 }
 
 }  // namespace glyphron

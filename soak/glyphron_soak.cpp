@@ -48,7 +48,7 @@ void copy_weights(const network_state& net, weights& w) {
     for (int i = 1; i <= input_bias; ++i)
         for (int h = 1; h <= hidden_count; ++h) w.input[i][h] = net.input_weights[i][h];
     for (int h = 1; h <= hidden_bias; ++h)
-        for (int o = 1; o <= output_count; ++o) w.output[h][o] = net.output_weights[h][o];
+        for (int o = 1; o <= output_count; ++o) w.output[h][o] = net.output_weights[o][h];
 }
 
 struct figures {
@@ -63,19 +63,19 @@ bool at_limit(std::int32_t w) {
 }
 
 void check_weights(soak::run& run, const network_state& net, const weights& before, figures& f) {
-    auto look = [&](std::int32_t now, std::int32_t was, double scaled, std::int64_t step_limit) {
+    run.check(copies_in_step(net), "the scaled weights keep in step");
+    auto look = [&](std::int32_t now, std::int32_t was, std::int64_t step_limit) {
         const std::int64_t moved = std::int64_t(now) - was;
         run.check(moved <= step_limit && moved >= -step_limit, "no weight wraps past a 32-bit limit");
-        run.check(static_cast<std::int32_t>(scaled) == now / weight_scale, "the scaled weights keep in step");
         if (at_limit(now)) ++f.saturated_weights;
         f.largest_weight = std::max(f.largest_weight, now < 0 ? -std::int64_t(now) : std::int64_t(now));
     };
     for (int i = 1; i <= input_bias; ++i)
         for (int h = 1; h <= hidden_count; ++h)
-            look(net.input_weights[i][h], before.input[i][h], net.input_weights_scaled[i][h], input_step_limit);
+            look(net.input_weights[i][h], before.input[i][h], input_step_limit);
     for (int h = 1; h <= hidden_bias; ++h)
         for (int o = 1; o <= output_count; ++o)
-            look(net.output_weights[h][o], before.output[h][o], net.output_weights_scaled[h][o], output_step_limit);
+            look(net.output_weights[o][h], before.output[h][o], output_step_limit);
 }
 
 void check_levels(soak::run& run, const network_state& net, int p) {
@@ -112,7 +112,7 @@ void measure_sums(const network_state& net, const std::int16_t* middle_levels, i
     }
     for (int o = 1; o <= output_count; ++o) {
         std::int64_t s = 0;
-        for (int h = 1; h <= hidden_bias; ++h) s += std::int64_t(net.output_weights[h][o] / weight_scale) * middle_levels[h];
+        for (int h = 1; h <= hidden_bias; ++h) s += std::int64_t(net.output_weights[o][h] / weight_scale) * middle_levels[h];
         note(s);
     }
 }
@@ -127,8 +127,8 @@ bool same_step(const network_state& a, const network_state& b, int p) {
             if (a.input_weights[i][h] != b.input_weights[i][h]) return false;
     for (int h = 1; h <= hidden_bias; ++h)
         for (int o = 1; o <= output_count; ++o)
-            if (a.output_weights[h][o] != b.output_weights[h][o] ||
-                a.output_weight_changes[h][o] != b.output_weight_changes[h][o])
+            if (a.output_weights[o][h] != b.output_weights[o][h] ||
+                a.output_weight_changes[o][h] != b.output_weight_changes[o][h])
                 return false;
     for (int h = 1; h <= hidden_count; ++h)
         if (a.hidden_error_sums[h] != b.hidden_error_sums[h]) return false;
@@ -182,10 +182,9 @@ void set_weights_near_limits(network_state& net) {
     std::uniform_int_distribution<std::int32_t> magnitude(2'126'000'000, std::numeric_limits<std::int32_t>::max());
     auto near_limit = [&] { return random() & 1 ? magnitude(random) : -magnitude(random); };
     for (int i = 1; i <= input_bias; ++i)
-        for (int h = 1; h <= hidden_count; ++h) net.input_weights[i][h] = near_limit();
+        for (int h = 1; h <= hidden_count; ++h) set_weight(net, weight_layer::input, i, h, near_limit());
     for (int h = 1; h <= hidden_bias; ++h)
-        for (int o = 1; o <= output_count; ++o) net.output_weights[h][o] = near_limit();
-    rescale_weights(net);
+        for (int o = 1; o <= output_count; ++o) set_weight(net, weight_layer::output, h, o, near_limit());
 }
 
 }  // namespace

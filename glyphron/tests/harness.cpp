@@ -29,13 +29,33 @@ void skip_demonstration(console::scripted_device& dev) {
     dev.idle(1);  // the keyboard is emptied before training
 }
 
+std::vector<step_kernel> every_kernel() {
+    std::vector<step_kernel> kernels{step_kernel::reference};
+    for (step_kernel k : fast_kernels()) kernels.push_back(k);
+    return kernels;
+}
+
+std::vector<step_kernel> fast_kernels() {
+    std::vector<step_kernel> kernels;
+    const step_kernel before = step_kernel_in_use();
+    for (step_kernel k : {step_kernel::portable, step_kernel::avx2})
+        if (use_step_kernel(k)) kernels.push_back(k);
+    EXPECT_TRUE(use_step_kernel(before));
+    return kernels;
+}
+
+kernel_in_use::kernel_in_use(step_kernel kernel) : before_(step_kernel_in_use()) {
+    EXPECT_TRUE(use_step_kernel(kernel)) << step_kernel_name(kernel);
+}
+
+kernel_in_use::~kernel_in_use() { (void)use_step_kernel(before_); }
+
 void build_with_weights(network_state& net, std::int32_t weight) {
     build_network(net);
-    for (auto& row : net.input_weights)
-        for (auto& w : row) w = weight;
-    for (auto& row : net.output_weights)
-        for (auto& w : row) w = weight;
-    rescale_weights(net);
+    for (int i = 1; i <= input_bias; ++i)
+        for (int h = 1; h <= hidden_count; ++h) set_weight(net, weight_layer::input, i, h, weight);
+    for (int h = 1; h <= hidden_bias; ++h)
+        for (int o = 1; o <= output_count; ++o) set_weight(net, weight_layer::output, h, o, weight);
 }
 
 int run_to_end(network_state& net, training_state& t) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/scripted_device.h"
 #include "glyphron.h"
@@ -31,6 +32,22 @@ std::string cp437(std::string text);
 // The keys that skip the demonstration at its first step and leave nothing
 // typed ahead.
 void skip_demonstration(console::scripted_device& dev);
+
+// The kernels this processor has: every one, and the fast ones.
+std::vector<step_kernel> every_kernel();
+std::vector<step_kernel> fast_kernels();
+
+// Uses a kernel for its lifetime, then the one in use before.
+class kernel_in_use {
+public:
+    explicit kernel_in_use(step_kernel kernel);
+    ~kernel_in_use();
+    kernel_in_use(const kernel_in_use&) = delete;
+    kernel_in_use& operator=(const kernel_in_use&) = delete;
+
+private:
+    step_kernel before_;
+};
 
 // A network built on the given clock, with every weight set to `weight`.
 void build_with_weights(network_state& net, std::int32_t weight);

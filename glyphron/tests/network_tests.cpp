@@ -60,8 +60,8 @@ TEST_F(network_test, initial_weights_lie_within_one_and_follow_the_clock) {
         dev.clock = clock;
         build_network(*net);
         std::vector<std::int32_t> all;
-        collect(net->input_weights, net->input_weights_scaled, all);
-        collect(net->output_weights, net->output_weights_scaled, all);
+        collect(net->input_weights, net->fast.input_weights_scaled, all);
+        collect(net->output_weights, net->fast.output_weights_scaled, all);
         for (std::int32_t w : all) EXPECT_TRUE(w >= -10000000 && w <= 10000000) << w;
         return all;
     };

@@ -8,11 +8,6 @@ namespace {
 
 using training_test = session_test;
 
-struct training_path {
-    const char* name;
-    void (*train)(network_state&, int);
-};
-const training_path both_paths[] = {{"fast", &train_pattern}, {"reference", &train_pattern_reference}};
 
 TEST(logistic, rounds_the_level_to_the_nearest) {
     const struct {
@@ -64,10 +59,11 @@ TEST(scaled_weight, equals_the_truncating_division_next_to_every_multiple) {
 
 // All weights zero, pattern 1 trained once: every figure of the worked example.
 TEST_F(training_test, zero_weights_give_the_worked_example) {
-    for (const auto& path : both_paths) {
-        SCOPED_TRACE(path.name);
+    for (step_kernel kernel : every_kernel()) {
+        SCOPED_TRACE(step_kernel_name(kernel));
+        const kernel_in_use using_it(kernel);
         build_with_weights(*net, 0);
-        path.train(*net, 1);
+        train_pattern(*net, 1);
         for (int h = 1; h <= hidden_count; ++h) EXPECT_EQ(net->hidden_levels[h], 5000) << h;
         EXPECT_EQ(net->hidden_levels[hidden_bias], 10000);
         for (int o = 1; o <= output_count; ++o) {
@@ -75,10 +71,10 @@ TEST_F(training_test, zero_weights_give_the_worked_example) {
             EXPECT_EQ(net->output_levels[o], 5000);
             EXPECT_EQ(net->errors[1][o], target ? 5000 : -5000);
             for (int h = 1; h <= hidden_count; ++h) {
-                EXPECT_EQ(net->output_weight_changes[h][o], target ? 2500000 : -2500000);
-                EXPECT_EQ(net->output_weights[h][o], target ? 2500000 : -2500000);
+                EXPECT_EQ(net->output_weight_changes[o][h], target ? 2500000 : -2500000);
+                EXPECT_EQ(net->output_weights[o][h], target ? 2500000 : -2500000);
             }
-            EXPECT_EQ(net->output_weights[hidden_bias][o], target ? 5000000 : -5000000);
+            EXPECT_EQ(net->output_weights[o][hidden_bias], target ? 5000000 : -5000000);
         }
         for (int h = 1; h <= hidden_count; ++h) {
             EXPECT_EQ(net->hidden_error_sums[h], -85000000) << h;
@@ -93,32 +89,35 @@ TEST_F(training_test, zero_weights_give_the_worked_example) {
 
 // A weighted sum is accumulated exactly and clamped once; weights saturate.
 TEST_F(training_test, sums_and_weights_saturate_at_the_32_bit_limits) {
-    for (const auto& path : both_paths) {
-        SCOPED_TRACE(path.name);
+    for (step_kernel kernel : every_kernel()) {
+        SCOPED_TRACE(step_kernel_name(kernel));
+        const kernel_in_use using_it(kernel);
         build_with_weights(*net, 0);
+        const auto input = [&](int i, int h, std::int32_t w) { set_weight(*net, weight_layer::input, i, h, w); };
         // Pattern 1 (A) has cells 1..5 lit. Middle neuron 1: +max, +max, -max,
         // -max, whose exact sum is 0 (clamping each step would give about -max).
-        net->input_weights[1][1] = net->input_weights[2][1] = INT_MAX;
-        net->input_weights[3][1] = net->input_weights[4][1] = INT_MIN;
+        input(1, 1, INT_MAX);
+        input(2, 1, INT_MAX);
+        input(3, 1, INT_MIN);
+        input(4, 1, INT_MIN);
         // Middle neuron 2: five times +max, beyond the range.
-        for (int i = 1; i <= 5; ++i) net->input_weights[i][2] = INT_MAX;
-        for (int i = 1; i <= 5; ++i) net->input_weights[i][3] = INT_MIN;
+        for (int i = 1; i <= 5; ++i) input(i, 2, INT_MAX);
+        for (int i = 1; i <= 5; ++i) input(i, 3, INT_MIN);
         // Outputs: middle neurons 4 and 5 (both at 0.5) cancel, so the output
         // stays at 0.5 and its changes push these weights past the limits.
         for (int o = 1; o <= output_count; ++o) {
-            net->output_weights[4][o] = INT_MAX;
-            net->output_weights[5][o] = INT_MIN;
+            set_weight(*net, weight_layer::output, 4, o, INT_MAX);
+            set_weight(*net, weight_layer::output, 5, o, INT_MIN);
         }
-        rescale_weights(*net);
-        path.train(*net, 1);
+        train_pattern(*net, 1);
         EXPECT_EQ(net->hidden_levels[1], 5000);
         EXPECT_EQ(net->hidden_levels[2], 10000);
         EXPECT_EQ(net->hidden_levels[3], 0);
         EXPECT_EQ(net->hidden_levels[4], 5000);
-        EXPECT_EQ(net->output_weights[4][1], INT_MAX);
-        EXPECT_EQ(net->output_weights[5][1], INT_MIN + 2500000);
-        EXPECT_EQ(net->output_weights[4][2], INT_MAX - 2500000);
-        EXPECT_EQ(net->output_weights[5][2], INT_MIN);
+        EXPECT_EQ(net->output_weights[1][4], INT_MAX);
+        EXPECT_EQ(net->output_weights[1][5], INT_MIN + 2500000);
+        EXPECT_EQ(net->output_weights[2][4], INT_MAX - 2500000);
+        EXPECT_EQ(net->output_weights[2][5], INT_MIN);
     }
 }
 
@@ -132,11 +131,13 @@ void expect_same_network(const network_state& a, const network_state& b) {
     EXPECT_EQ(0, std::memcmp(a.hidden_error_sums, b.hidden_error_sums, sizeof a.hidden_error_sums));
 }
 
-// The fast path against the plain one, bit for bit, over many cycles: from
-// ordinary weights; from weights scaled up so that the weighted sums leave
-// the 32-bit range; and with two middle neurons kept equal whose output
-// weights start at the opposite limits, so that the cancelled sums leave
-// the outputs free to move and push those weights into saturation.
+// The fast kernels against the plain one, bit for bit, over many cycles:
+// from ordinary weights; from weights scaled up so that the weighted sums
+// leave the 32-bit range; and with two middle neurons kept equal whose
+// output weights start at the opposite limits, so that the cancelled sums
+// leave the outputs free to move and push those weights into saturation.
+// In every other case the plain step takes over now and then in the middle
+// of the run, as it may at any point.
 TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
     const struct {
         double clock;
@@ -148,53 +149,55 @@ TEST_F(training_test, fast_training_matches_the_reference_bit_for_bit) {
                  {5.5, 214, false, 60},
                  {80000.75, 1, true, 200},
                  {200.25, 0, false, 100}};  // from zero weights the input weights move too
+    auto start = std::make_unique<network_state>();
     auto plain = std::make_unique<network_state>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock);
-        // Every other case without fused multiply-adds.
-        use_fused_multiply_add((&c - cases) % 2 == 0);
+        const bool mixed = (&c - cases) % 2 == 1;
         dev.clock = c.clock;
-        build_network(*net);
-        for (auto& row : net->input_weights)
-            for (auto& w : row) w *= c.scale;
-        for (auto& row : net->output_weights)
-            for (auto& w : row) w *= c.scale;
-        if (c.opposite_limits) {
-            for (int i = 1; i <= input_bias; ++i) net->input_weights[i][2] = net->input_weights[i][1];
+        build_network(*start);
+        for (int i = 1; i <= input_bias; ++i)
+            for (int h = 1; h <= hidden_count; ++h) {
+                const std::int32_t w = c.opposite_limits && h == 2 ? start->input_weights[i][1] : start->input_weights[i][h];
+                set_weight(*start, weight_layer::input, i, h, w * c.scale);
+            }
+        for (int h = 1; h <= hidden_bias; ++h)
             for (int o = 1; o <= output_count; ++o) {
-                net->output_weights[1][o] = INT_MAX - 1000;
-                net->output_weights[2][o] = INT_MIN + 1000;
+                std::int32_t w = start->output_weights[o][h] * c.scale;
+                if (c.opposite_limits && h <= 2) w = h == 1 ? INT_MAX - 1000 : INT_MIN + 1000;
+                set_weight(*start, weight_layer::output, h, o, w);
+            }
+        *plain = *start;
+        for (int cycle = 0; cycle < c.cycles; ++cycle)
+            for (int p = 1; p <= pattern_count; ++p) train_pattern_reference(*plain, p);
+        for (step_kernel kernel : fast_kernels()) {
+            SCOPED_TRACE(step_kernel_name(kernel));
+            *net = *start;
+            int at_limit = 0, step = 0;
+            for (int cycle = 0; cycle < c.cycles; ++cycle)
+                for (int p = 1; p <= pattern_count; ++p) {
+                    const kernel_in_use using_it(mixed && ++step % 7 == 0 ? step_kernel::reference : kernel);
+                    train_pattern(*net, p);
+                    for (int o = 1; o <= output_count; ++o)
+                        at_limit += net->output_weights[o][1] == INT_MAX || net->output_weights[o][2] == INT_MIN;
+                }
+            expect_same_network(*net, *plain);
+            EXPECT_TRUE(copies_in_step(*net));
+            if (c.opposite_limits) {
+                EXPECT_GT(at_limit, 0) << "these weights are meant to saturate";
             }
         }
-        rescale_weights(*net);
-        *plain = *net;
-        int at_limit = 0;
-        for (int cycle = 0; cycle < c.cycles; ++cycle)
-            for (int p = 1; p <= pattern_count; ++p) {
-                train_pattern(*net, p);
-                train_pattern_reference(*plain, p);
-                for (int o = 1; o <= output_count; ++o)
-                    at_limit += net->output_weights[1][o] == INT_MAX || net->output_weights[2][o] == INT_MIN;
-            }
-        expect_same_network(*net, *plain);
         if (c.scale == 0) {
             int moved = 0;
-            for (const auto& row : net->input_weights)
+            for (const auto& row : plain->input_weights)
                 for (std::int32_t w : row) moved += w != 0;
             EXPECT_GT(moved, 0) << "these input weights are meant to move";
         }
-        if (c.opposite_limits) {
-            EXPECT_GT(at_limit, 0) << "these weights are meant to saturate";
-        }
-        rescale_weights(*plain);
-        EXPECT_EQ(0, std::memcmp(net->input_weights_scaled, plain->input_weights_scaled, sizeof net->input_weights_scaled));
-        EXPECT_EQ(0, std::memcmp(net->output_weights_scaled, plain->output_weights_scaled, sizeof net->output_weights_scaled));
     }
-    use_fused_multiply_add(true);
 }
 
 // The fast training remembers each pattern's middle levels while the input
-// weights stay; weights set by hand (then rescaled) make it forget them.
+// weights stay; a weight set by hand makes it forget them.
 TEST_F(training_test, remembered_middle_levels_follow_the_input_weights) {
     dev.clock = 777.5;
     build_network(*net);
@@ -205,15 +208,14 @@ TEST_F(training_test, remembered_middle_levels_follow_the_input_weights) {
     }
     // Until pattern 1 is presented without moving an input weight, so that
     // its middle levels are remembered.
-    for (int again = 0; again < 10 && net->remembered_at[1] != net->input_weights_moves; ++again) {
+    const step_copies& k = net->fast;
+    for (int again = 0; again < 10 && k.remembered_at[1] != k.input_weights_moves; ++again) {
         train_pattern(*net, 1);
         train_pattern_reference(*plain, 1);
     }
-    ASSERT_EQ(net->remembered_at[1], net->input_weights_moves);
-    for (auto* n : {net.get(), plain.get()}) {
-        for (int i = 1; i <= input_bias; ++i) n->input_weights[i][5] = 40000000;
-        rescale_weights(*n);
-    }
+    ASSERT_EQ(k.remembered_at[1], k.input_weights_moves);
+    for (auto* n : {net.get(), plain.get()})
+        for (int i = 1; i <= input_bias; ++i) set_weight(*n, weight_layer::input, i, 5, 40000000);
     train_pattern(*net, 1);
     train_pattern_reference(*plain, 1);
     EXPECT_EQ(net->hidden_levels[5], plain->hidden_levels[5]);
