@@ -160,6 +160,11 @@ bool run_cycle(network_state& net, training_state& t);
 void pause_training(training_state& t);
 
 // ---- training_screen.cpp ----
+// The fixed parts of the training screen: the part before the demonstration
+// (colours, title, neuron panel and its labels) and the part after it.
+void begin_training_screen();
+void finish_training_screen(const network_state& net);
+// Both, with the scanner cleared between them and no demonstration.
 void draw_training_screen(const network_state& net);
 void clear_scanner();
 void draw_scanner(const std::int16_t* levels);        // levels[1..25]

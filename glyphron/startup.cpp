@@ -61,7 +61,12 @@ void start(network_state& net, training_state& t) {
         run_title_viewer();
     }
     build_network(net);
-    draw_training_screen(net);
+    // The training screen, with the demonstration in the middle of it.
+    begin_training_screen();
+    clear_scanner();
+    show_relationship();
+    clear_scanner();
+    finish_training_screen(net);
     console::empty_keyboard();
     run_training(net, t);
 }

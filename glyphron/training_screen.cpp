@@ -119,7 +119,7 @@ void show_input_neurons(const std::int16_t* levels) {
     draw_input_row(levels);
 }
 
-void draw_training_screen(const network_state& net) {
+void begin_training_screen() {
     console::set_colours(15, 1, 0);
     console::clear_screen();
     put(2, 14, "     SYNAPTRIX GLYPHRON");
@@ -130,9 +130,9 @@ void draw_training_screen(const network_state& net) {
     put(9, 24, "NEURONS");
     put(10, 23, "  output");
     put(9, 33, "1234567890123456789012345");
-    clear_scanner();
-    show_relationship();
-    clear_scanner();
+}
+
+void finish_training_screen(const network_state& net) {
     std::string labels;
     for (int p = 1; p <= pattern_count; ++p) labels += net.labels[p];
     put(13, 33, labels);
@@ -150,6 +150,12 @@ void draw_training_screen(const network_state& net) {
     put_number(21, 28, input_count);
     put_number(22, 28, hidden_count);
     put_number(23, 28, output_count);
+}
+
+void draw_training_screen(const network_state& net) {
+    begin_training_screen();
+    clear_scanner();
+    finish_training_screen(net);
 }
 
 void show_pattern_result(const network_state& net, training_state& t, int p) {

@@ -17,10 +17,8 @@ std::string cp437(std::string text) {
 }
 
 void training_screen_test::SetUp() {
-    skip_demonstration(dev);
     build_with_weights(*net, 0);
     draw_training_screen(*net);
-    console::empty_keyboard();
 }
 
 void skip_demonstration(console::scripted_device& dev) {

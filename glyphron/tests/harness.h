@@ -19,8 +19,7 @@ struct session_test : ::testing::Test {
     training_state t;
 };
 
-// The training screen drawn on a network of zero weights, the
-// demonstration skipped at its first step, the keyboard emptied.
+// The training screen drawn on a network of zero weights.
 struct training_screen_test : session_test {
     void SetUp() override;
     std::string row(int r) const { return console::screen().row_text(r); }
