@@ -97,6 +97,7 @@ void write_number(long long value) { write_text(format_number(value)); }
 void write_using(std::string_view pattern, double value) { write_text(format_using(pattern, value)); }
 
 void flush() { dev().flush(false); }
+bool frame_due() { return dev().frame_due(); }
 
 // ---- keyboard --------------------------------------------------------------------
 
@@ -199,6 +200,8 @@ status end_print_job() {
 }
 
 bool display_is_monochrome() { return dev().is_monochrome(); }
+
+std::string private_command(std::string_view name) { return dev().private_command(name); }
 
 status run_command(std::string_view command_line) {
     dev().flush(true);

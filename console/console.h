@@ -130,6 +130,10 @@ bool display_is_monochrome();
 // command directory first on its PATH) and waits for it. A failure to start
 // the interpreter is reported; the command's own result is not.
 status run_command(std::string_view command_line);
+// The absolute path of one of the program's own helper programs, which live
+// in libexec/<program>/ beside the bin/ of its executable; empty when it is
+// not there. Never looked up on the PATH.
+std::string private_command(std::string_view name);
 
 double seconds_since_midnight();  // local time, microsecond resolution
 void seed_random(double seed);
@@ -138,6 +142,10 @@ double next_random();  // uniform in [0, 1)
 // Draws what is pending on the screen now (the console also does this before
 // every wait and at most about 60 times a second from poll_key).
 void flush();
+// True when the next poll_key is to show the screen to the user. A program
+// that keeps what it has to show and writes the model only when a frame is
+// due asks this before it polls.
+bool frame_due();
 
 // Ends the program: closes all files, restores the terminal, exit status.
 [[noreturn]] void end_program(int exit_status = 0);
@@ -147,7 +155,10 @@ void flush();
 
 // ---- program start ----------------------------------------------------------
 
-enum class screen_style { line, full_screen };
+// full_screen_shared: full screen on the alternate screen of the program
+// that started this one, which it neither enters nor leaves, so that the
+// screen of the shell never shows between the two.
+enum class screen_style { line, full_screen, full_screen_shared };
 
 struct program_info {
     std::string_view name;  // lower case; shown in 8 capitals in the fatal report

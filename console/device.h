@@ -26,6 +26,9 @@ public:
     // Bring the user's view up to date with the model; `before_wait` is set
     // when the program is about to wait for the user.
     virtual void flush(bool before_wait) { (void)before_wait; }
+    // Whether the flush of the next poll will show the model; a device that
+    // shows every change says so always.
+    virtual bool frame_due() { return true; }
 
     // Input. read_key: timeout 0 polls, a negative timeout waits for ever.
     virtual key read_key(double timeout_seconds) = 0;
@@ -49,6 +52,7 @@ public:
     virtual status printer_ready();
     virtual status print_job(const std::vector<std::string>& lines);
     virtual status run_command(std::string_view command_line);
+    virtual std::string private_command(std::string_view name);
     virtual void end() {}  // the program ends: leave the device's modes
 };
 

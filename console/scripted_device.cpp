@@ -82,4 +82,10 @@ status scripted_device::run_command(std::string_view command_line) {
     return status::success();
 }
 
+std::string scripted_device::private_command(std::string_view name) {
+    for (const auto& present : private_commands)
+        if (present == name) return "/private/" + present;
+    return {};
+}
+
 }  // namespace console

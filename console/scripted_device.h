@@ -32,6 +32,11 @@ public:
     double clock = 0;
     double clock_step = 0;
 
+    // Frames: frame_due is true at every `frame_every`th question (1: at
+    // every one), as a terminal shows a frame now and then.
+    int frame_every = 1;
+    int frame_questions = 0;
+
     bool monochrome = false;
 
     // Printer: the jobs sent, each line followed by '\n'; a failing
@@ -40,8 +45,11 @@ public:
     std::string printer_failure;
 
     // Commands run; a failure to start the interpreter gives `command_failure`.
+    // The program's own helper programs are found in /private/<name> when
+    // named in `private_commands`.
     std::vector<std::string> commands;
     std::string command_failure;
+    std::vector<std::string> private_commands = {"view"};
 
     // Counters that show no read spins on the end of input.
     int reads_at_end = 0;
@@ -63,11 +71,13 @@ public:
     key read_key(double timeout_seconds) override;
     line_read read_line(std::string_view row_before, std::size_t longest) override;
     double seconds_since_midnight() override;
+    bool frame_due() override { return ++frame_questions % frame_every == 0; }
     bool is_monochrome() override { return monochrome; }
     status printer_ready() override;
     status print_job(const std::vector<std::string>& lines) override;
     status run_command(std::string_view command_line) override;
     bool interrupt_requested() override;
+    std::string private_command(std::string_view name) override;
 
 protected:
     bool input_ready(double timeout_seconds) override;

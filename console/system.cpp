@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,13 +79,21 @@ int job_file(const std::string& job) {
 
 }  // namespace
 
+// The local time of day of a second is asked of the time zone once: a
+// program that reads the clock in a loop pays for the reading alone.
 double device::seconds_since_midnight() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const time_t seconds = now.tv_sec;
-    tm local{};
-    localtime_r(&seconds, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
+    static time_t second_known = -1;
+    static double local_seconds = 0;
+    if (now.tv_sec != second_known) {
+        const time_t seconds = now.tv_sec;
+        tm local{};
+        localtime_r(&seconds, &local);
+        second_known = seconds;
+        local_seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    }
+    return local_seconds + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // NO_COLOR is the user's override; otherwise the terminal type says.
@@ -142,6 +151,17 @@ std::string private_command_directory(std::string_view program_name) {
     std::string dir(self, std::size_t(n));
     dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
     return dir + "/" PRIVATE_EXEC_RELATIVE "/" + std::string(program_name);
+}
+
+std::string device::private_command(std::string_view name) {
+    const std::string directory = private_command_directory(state().name);
+    if (directory.empty() || name.empty() || name.find('/') != std::string_view::npos) return {};
+    char resolved[PATH_MAX];
+    const std::string path = directory + "/" + std::string(name);
+    if (!realpath(path.c_str(), resolved)) return {};
+    struct stat st;
+    if (stat(resolved, &st) != 0 || !S_ISREG(st.st_mode) || access(resolved, X_OK) != 0) return {};
+    return resolved;
 }
 
 // As system(3) does: the interpreter runs the line while this program

@@ -69,6 +69,7 @@ public:
     status printer_ready() override { return status::success(); }
     status print_job(const std::vector<std::string>& lines) override;
     status run_command(std::string_view command_line) override;
+    std::string private_command(std::string_view name) override;
     void end() override { flush(true); }
 
 private:
@@ -239,6 +240,11 @@ status browser_device::run_command(std::string_view command_line) {
 }
 
 }  // namespace
+
+// A linked-in command is found by its name alone.
+std::string browser_device::private_command(std::string_view name) {
+    return commands().find(name) != commands().end() ? std::string(name) : std::string();
+}
 
 bool add_browser_command(std::string_view name, std::function<void()> entry) {
     commands().insert_or_assign(std::string(name), std::move(entry));

@@ -11,11 +11,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 #include "console_state.h"
 #include "key_decoder.h"
@@ -29,6 +31,7 @@ namespace console {
 namespace {
 
 constexpr char ctrl_c = 3, ctrl_z = 26;
+constexpr auto frame_interval = std::chrono::milliseconds(16);
 constexpr std::uint8_t ctrl_l = 12;
 
 constexpr std::chrono::microseconds escape_wait() {
@@ -47,6 +50,7 @@ public:
     void screen_cleared() override;
     void cursor_moved() override;
     void flush(bool before_wait) override;
+    bool frame_due() override;
     key read_key(double timeout_seconds) override;
     bool wait_for_key(double timeout_seconds) override;
     line_read read_line(std::string_view row_before, std::size_t longest) override;
@@ -56,8 +60,8 @@ public:
     void end() override;
 
 private:
-    void enter();
-    void leave();
+    void enter(bool screen_kept = false);
+    void leave(bool keep_screen = false);
     void push_undo(std::string_view doing, std::string_view undoing);
     void send(std::string_view bytes);
     void write_out();
@@ -66,6 +70,7 @@ private:
     void draw_frame();
     bool too_small() const;
     void wait_until_large_enough();
+    bool quiet() const;  // the next poll answers "nothing" without a look
     bool fill_keys(double timeout_seconds);
     bool decode_pending();
     void suspend();
@@ -76,6 +81,7 @@ private:
 
     int in_, out_fd_;
     screen_style style_;
+    bool full_screen_;  // either full-screen style
     bool utf8_, monochrome_;
     termios original_modes_{}, raw_modes_{};
     std::string undo_;  // inverse sequences, most recent first
@@ -96,6 +102,12 @@ private:
     bool waiting_for_size_ = false, ending_ = false;
     double waited_seconds_ = 0;  // in wait_until_large_enough
     std::chrono::steady_clock::time_point last_frame_{};
+    // Polls: the system is asked about once a millisecond, and between its
+    // looks a poll costs no clock reading. `quiet_polls_` more polls answer
+    // "nothing" at once; the count is measured again at every look.
+    long long quiet_polls_ = 0, polls_between_looks_ = 0;
+    // Whether the next poll draws, as frame_due told the program.
+    std::optional<bool> frame_told_;
 
     // The line being edited, to redraw after a resize or a resume.
     const line_editor* editing_ = nullptr;
@@ -104,7 +116,12 @@ private:
 };
 
 terminal_device::terminal_device(int in, int out, screen_style style)
-    : in_(in), out_fd_(out), style_(style), utf8_(locale_is_utf8()), monochrome_(device::is_monochrome()) {
+    : in_(in),
+      out_fd_(out),
+      style_(style),
+      full_screen_(style != screen_style::line),
+      utf8_(locale_is_utf8()),
+      monochrome_(device::is_monochrome()) {
     tcgetattr(in_, &original_modes_);
     raw_modes_ = original_modes_;
     raw_modes_.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -124,11 +141,19 @@ void terminal_device::push_undo(std::string_view doing, std::string_view undoing
 }
 
 // Enters raw mode and the style's screen modes; each change records its undo.
-void terminal_device::enter() {
+// `screen_kept`: the alternate screen is still on from before (a command
+// ran on it), and only its undo is recorded again.
+void terminal_device::enter(bool screen_kept) {
     undo_.clear();
     tcsetattr(in_, TCSANOW, &raw_modes_);
     if (style_ == screen_style::full_screen) {
-        push_undo(sequence::alternate_screen_on, sequence::alternate_screen_off);
+        if (screen_kept) {
+            undo_.insert(0, sequence::alternate_screen_off);
+        } else {
+            push_undo(sequence::alternate_screen_on, sequence::alternate_screen_off);
+        }
+    }
+    if (full_screen_) {
         push_undo(sequence::cursor_hidden, sequence::cursor_shown);
         push_undo(sequence::autowrap_off, sequence::autowrap_on);
         undo_.insert(0, sequence::attributes_reset);
@@ -138,11 +163,14 @@ void terminal_device::enter() {
     write_out();
 }
 
-void terminal_device::leave() {
+void terminal_device::leave(bool keep_screen) {
     if (!signals::restore_set()) return;
     if (style_ == screen_style::line && !at_line_start_) send("\r\n");
     at_line_start_ = true;
-    send(undo_);
+    std::string_view undo = undo_;
+    if (keep_screen && undo.ends_with(sequence::alternate_screen_off))
+        undo.remove_suffix(sequence::alternate_screen_off.size());
+    send(undo);
     write_out();
     tcsetattr(in_, TCSANOW, &original_modes_);
     signals::clear_restore();
@@ -176,13 +204,13 @@ void terminal_device::measure() {
 // ---- output --------------------------------------------------------------------------
 
 void terminal_device::text_written(std::string_view text) {
-    if (style_ == screen_style::full_screen || text.empty()) return;
+    if (full_screen_ || text.empty()) return;
     send(encode_for_output(text));
     if (output_.size() > 16 * 1024) write_out();
 }
 
 void terminal_device::line_ended() {
-    if (style_ == screen_style::full_screen) return;
+    if (full_screen_) return;
     send("\r\n");
 }
 
@@ -191,7 +219,7 @@ void terminal_device::screen_cleared() {
 }
 
 void terminal_device::cursor_moved() {
-    if (style_ == screen_style::full_screen) return;
+    if (full_screen_) return;
     const auto& m = state().model;
     send(sequence::cursor_to(m.cursor_row, m.cursor_column));
 }
@@ -201,8 +229,10 @@ void terminal_device::draw_frame() {
         if (waiting_for_size_ || ending_) return;
         wait_until_large_enough();
     }
-    if (!shown_valid_) {
-        send(sequence::clear);
+    // A whole redraw clears first, within the same frame, so that no blank
+    // screen shows before it.
+    const bool whole = !shown_valid_;
+    if (whole) {
         // Cells no character can match, so that every cell is drawn.
         for (auto& row : shown_)
             for (auto& c : row) c = {0, 0xFF};
@@ -211,6 +241,7 @@ void terminal_device::draw_frame() {
     const std::string changes = render_changes(shown_, state().model.cells, monochrome_, utf8_);
     if (!changes.empty()) {
         send(sequence::frame_begin);
+        if (whole) send(sequence::clear);
         send(changes);
         send(sequence::frame_end);
     }
@@ -256,15 +287,37 @@ double terminal_device::seconds_since_midnight() {
     return now < 0 ? now + day : now;
 }
 
+bool terminal_device::quiet() const { return quiet_polls_ > 0 && !signals::any_pending(); }
+
 void terminal_device::flush(bool before_wait) {
-    if (style_ == screen_style::full_screen) {
+    if (full_screen_) {
         // At most about 60 frames a second, and always before a wait.
+        if (!before_wait && quiet()) return;
         const auto now = std::chrono::steady_clock::now();
-        if (!before_wait && now - last_frame_ < std::chrono::milliseconds(16)) return;
+        if (before_wait) {
+            quiet_polls_ = 0;
+        } else {
+            const bool due = frame_told_.value_or(now - last_frame_ >= frame_interval);
+            frame_told_.reset();
+            if (!due) {
+                write_out();
+                return;
+            }
+        }
+        frame_told_.reset();
         last_frame_ = now;
         draw_frame();
     }
     write_out();
+}
+
+// Decided once for the poll that follows, which then draws if and only if
+// this says so.
+bool terminal_device::frame_due() {
+    if (!full_screen_) return true;
+    if (quiet()) return false;
+    if (!frame_told_) frame_told_ = std::chrono::steady_clock::now() - last_frame_ >= frame_interval;
+    return *frame_told_;
 }
 
 // ---- signals and input -------------------------------------------------------------------
@@ -390,11 +443,23 @@ bool terminal_device::fill_keys(double timeout_seconds) {
 }
 
 key terminal_device::read_key(double timeout_seconds) {
+    if (timeout_seconds != 0) quiet_polls_ = 0;
     if (timeout_seconds == 0 && keys_.empty() && pending_taken_ == pending_bytes_.size()) {
-        // A program that polls after every step asks the system at most once
-        // a millisecond; a key is still seen at once to the eye.
+        // A program that polls after every step asks the system about once
+        // a millisecond; a key is still seen at once to the eye. The polls
+        // until the next look are as many as came in the last millisecond
+        // or so, at most twice as many as the time before.
+        if (quiet()) {
+            --quiet_polls_;
+            ++polls_between_looks_;
+            return {};
+        }
         const auto now = std::chrono::steady_clock::now();
-        if (now - last_look_ < std::chrono::milliseconds(1) && !signals::any_pending()) return {};
+        const double seconds = std::chrono::duration<double>(now - last_look_).count();
+        const long long polls = polls_between_looks_ + 1;
+        const double per_millisecond = seconds > 0 ? double(polls) * 1e-3 / seconds : double(2 * polls);
+        quiet_polls_ = std::clamp<long long>(static_cast<long long>(per_millisecond), 0, 2 * polls);
+        polls_between_looks_ = 0;
         last_look_ = now;
     }
     if (keys_.empty() && !fill_keys(timeout_seconds)) {
@@ -406,6 +471,7 @@ key terminal_device::read_key(double timeout_seconds) {
 }
 
 bool terminal_device::wait_for_key(double timeout_seconds) {
+    quiet_polls_ = 0;
     return !keys_.empty() || fill_keys(timeout_seconds) || input_ended_;
 }
 
@@ -475,12 +541,16 @@ bool terminal_device::interrupt_requested() {
     return take_interrupt_key();
 }
 
-// The command gets the terminal as the user's shell left it.
+// The command gets the terminal as the user's shell left it, but for the
+// alternate screen of a full-screen program: it stays on, so that the
+// shell's screen does not show between this program and the command (a
+// program of ours draws on it in the shared style).
 status terminal_device::run_command(std::string_view command_line) {
     flush(true);
-    leave();
+    const bool keep_screen = style_ == screen_style::full_screen;
+    leave(keep_screen);
     status result = device::run_command(command_line);
-    enter();
+    enter(keep_screen);
     measure();
     flush(true);
     return result;
