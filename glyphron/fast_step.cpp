@@ -418,13 +418,32 @@ template <bool avx2>
     update_input_weights(net, p);
 }
 
+// The sum and the largest of the magnitudes of all errors, over whole
+// padded rows, whose padding holds 0: a loop that vectorises. The sum stays
+// below 1296 x 10000.
+[[gnu::always_inline]] inline error_totals add_up_errors(const network_state& net) {
+    int32_t sum = 0, largest = 0;
+    const int32_t* e = net.errors[1];
+    for (int k = 0; k < pattern_count * row_stride; ++k) {
+        const int32_t magnitude = e[k] < 0 ? -e[k] : e[k];
+        sum += magnitude;
+        largest = std::max(largest, magnitude);
+    }
+    return {sum, largest};
+}
+
 }  // namespace
 
 void fast_step_portable(network_state& net, int p) { fast_step<false>(net, p); }
+error_totals total_errors_portable(const network_state& net) { return add_up_errors(net); }
 
 #if GLYPHRON_AVX2_KERNEL
 __attribute__((target("avx2,fma,bmi,bmi2,popcnt"))) void fast_step_avx2(network_state& net, int p) {
     fast_step<true>(net, p);
+}
+
+__attribute__((target("avx2,fma,bmi,bmi2,popcnt"))) error_totals total_errors_avx2(const network_state& net) {
+    return add_up_errors(net);
 }
 
 bool processor_has_avx2() {

@@ -88,7 +88,9 @@ bool copies_in_step(const network_state& net) {
     return true;
 }
 
-void build_network(network_state& net) {
+void build_network(network_state& net) { build_network(net, console::seconds_since_midnight()); }
+
+void build_network(network_state& net, double seed) {
     net = network_state{};
     for (int p = 1; p <= pattern_count; ++p) net.pattern_inputs[p][input_bias] = level_unit;
     net.hidden_levels[hidden_bias] = level_unit;
@@ -99,7 +101,7 @@ void build_network(network_state& net) {
         net.targets[p][p] = level_unit;
         net.labels[p] = std::string(1, g.label);
     }
-    console::seed_random(console::seconds_since_midnight());
+    console::seed_random(seed);
     for (int i = 1; i <= input_bias; ++i)
         for (int h = 1; h <= hidden_count; ++h) net.input_weights[i][h] = random_weight();
     for (int h = 1; h <= hidden_bias; ++h)

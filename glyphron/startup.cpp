@@ -10,8 +10,27 @@ using namespace glyphs;
 
 const char* const needs_terminal_notice = "glyphron needs a terminal of at least 80 columns and 25 rows.";
 
+namespace {
+
+// A word of a command line as the interpreter reads it: quoted unless it
+// holds nothing it would take apart.
+std::string shell_word(std::string_view word) {
+    const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                               "0123456789/._+-,:@%") == std::string_view::npos;
+    if (plain) return std::string(word);
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+// The viewer is the program's own, started by its absolute path: without it
+// the title is skipped, and a program of that name elsewhere never runs.
 void run_title_viewer() {
-    const console::status started = console::run_command("view kwo");
+    const std::string viewer = console::private_command("view");
+    if (viewer.empty()) return;
+    const console::status started = console::run_command(shell_word(viewer) + " kwo");
     if (!started) console::fatal_error(started.failure, "run_title_viewer");
 }
 
@@ -53,14 +72,21 @@ void show_information() {
     console::clear_screen();
 }
 
-void start(network_state& net, training_state& t) {
+void start(network_state& net, training_state& t, const start_settings& settings) {
     console::clear_screen();
     if (console::display_is_monochrome()) {
         show_information();
     } else {
         run_title_viewer();
     }
-    build_network(net);
+    if (settings.opts.seed >= 0) {
+        build_network(net, double(settings.opts.seed));
+    } else {
+        build_network(net);
+    }
+    if (settings.weights) use_weights(net, *settings.weights);
+    t.pace = settings.opts.pace;
+    t.save_file = settings.opts.save_file;
     // The training screen, with the demonstration in the middle of it.
     begin_training_screen();
     clear_scanner();
@@ -71,10 +97,10 @@ void start(network_state& net, training_state& t) {
     run_training(net, t);
 }
 
-void run() {
+void run(const start_settings& settings) {
     auto net = std::make_unique<network_state>();
     auto training = std::make_unique<training_state>();
-    start(*net, *training);
+    start(*net, *training, settings);
 }
 
 }  // namespace glyphron

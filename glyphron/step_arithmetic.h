@@ -39,11 +39,14 @@ namespace glyphron {
 // remembered, after weights changed behind their back.
 void refresh_step_copies(network_state& net);
 
-// The fast kernels (fast_step.cpp).
+// The fast kernels (fast_step.cpp), and the totals of the cycle statistics
+// built the same two ways.
 void fast_step_portable(network_state& net, int p);
+error_totals total_errors_portable(const network_state& net);
 #if defined(__x86_64__) || defined(__i386__)
 #define GLYPHRON_AVX2_KERNEL 1
 void fast_step_avx2(network_state& net, int p);
+error_totals total_errors_avx2(const network_state& net);
 bool processor_has_avx2();
 #endif
 

@@ -1,5 +1,7 @@
 // The training screen: its fixed parts, drawn once, and the fields written
 // over in place after each pattern and each cycle.
+#include <bit>
+#include <cstdio>
 #include <vector>
 
 #include "glyphron.h"
@@ -98,6 +100,19 @@ void put_cells(int row, int column, const std::int16_t* levels, int first, int c
 
 void draw_input_row(const std::int16_t* levels) { put_cells(8, 33, levels, 1, input_count); }
 
+// Row 16: the arrows and the key help between them.
+void draw_key_help() {
+    console::set_colours(31);
+    put(16, 9, "<<");
+    put(16, 71, ">>");
+    console::set_colours(15);
+    put(16, 12, key_help);
+}
+
+// The cells a number may fill before it reaches the frame: the cycle count
+// from column 64 up to the frame at 72, the rate from column 28 up to 41.
+constexpr std::size_t cycle_field = 8, rate_field = 13;
+
 }  // namespace
 
 void put(int row, int column, std::string_view text) {
@@ -142,11 +157,7 @@ void finish_training_screen(const network_state& net) {
     put(14, 12, "       ");
     draw_statistics_panel();
     draw_figures_panel();
-    console::set_colours(31);
-    put(16, 9, "<<");
-    put(16, 71, ">>");
-    console::set_colours(15);
-    put(16, 12, key_help);
+    draw_key_help();
     put_number(21, 28, input_count);
     put_number(22, 28, hidden_count);
     put_number(23, 28, output_count);
@@ -159,41 +170,118 @@ void draw_training_screen(const network_state& net) {
 }
 
 void show_pattern_result(const network_state& net, training_state& t, int p) {
-    put_number(19, 64, t.cycle_count);
-    put_number(18, 64, p);
-    // clear_scanner would come here; the two steps below write every one of
-    // its cells again in the same colour before anything is shown.
-    draw_scanner(net.pattern_inputs[p]);
-    show_input_neurons(net.pattern_inputs[p]);
-
-    console::set_colours(1);
-    put(12, t.previous_pattern + 32, std::string(1, erase));
-    console::set_colours(15);
-    put(12, p + 32, std::string(1, block));
+    pending_results& due = t.pending;
+    due.pattern_due = true;
+    due.pattern = p;
+    due.cycle_count = t.cycle_count;
+    due.target_level = net.output_levels[p];
+    due.targets_erased |= std::uint64_t(1) << t.previous_pattern;
     t.previous_pattern = std::int16_t(p);
-
     choose_winner(net, t);
-    if (t.winner != t.previous_winner) put(14, t.previous_winner + 32, std::string(1, erase));
-    put(14, t.winner + 32, std::string(1, block));
+    if (t.winner != t.previous_winner) due.outputs_erased |= std::uint64_t(1) << t.previous_winner;
     t.previous_winner = t.winner;
-
-    put(18, 38, net.labels[p]);
-    put_level(18, 29, net.output_levels[p]);
-    put(19, 38, net.labels[t.winner]);
-    put_level(19, 29, t.highest_level);
-
     if (t.winner == p) ++t.correct_count;
-    put_number(20, 64, t.correct_count);
-    put(11, p + 32, t.winner == p ? std::string(1, small_square) : net.labels[t.winner]);
+    due.correct_count = t.correct_count;
+    due.marks_due |= std::uint64_t(1) << p;
+    due.mark_winner[p] = t.winner;
+    if (console::frame_due()) show_pending_results(net, t);
 }
 
-void show_cycle_result(const training_state& t) {
-    put_number(21, 64, t.correct_count);
-    put_fraction(22, 65, t.average_error);
-    put_fraction(23, 65, t.maximum_error);
-    put(16, 1, std::string(80, erase));
+void show_cycle_result(training_state& t) {
+    pending_results& due = t.pending;
+    due.cycle_due = true;
+    due.last_cycle_correct = t.correct_count;
+    due.average_error = t.average_error;
+    due.maximum_error = t.maximum_error;
 }
 
-void show_connection_rate(const training_state& t) { put_number(20, 28, t.connection_rate); }
+void show_connection_rate(training_state& t) {
+    t.pending.rate_due = true;
+    t.pending.connection_rate = t.connection_rate;
+}
+
+void show_key_help(training_state& t, bool shown) { t.pending.key_help_wanted = shown; }
+
+// The writes of the per-pattern and per-cycle updates, each field as it was
+// last noted. Each number ends in a blank, and none of these fields loses
+// two digits from one note to the next, so writing the last value alone
+// leaves every cell as writing each value in turn would.
+void show_pending_results(const network_state& net, training_state& t) {
+    pending_results& due = t.pending;
+    if (due.pattern_due) {
+        const int p = due.pattern;
+        const int winner = due.mark_winner[p];
+        put(19, 64, fitted_number(due.cycle_count, cycle_field));
+        put_number(18, 64, p);
+        // clear_scanner would come here; the two steps below write every one
+        // of its cells again in the same colour before anything is shown.
+        draw_scanner(net.pattern_inputs[p]);
+        show_input_neurons(net.pattern_inputs[p]);
+        console::set_colours(1);
+        for (std::uint64_t erased = due.targets_erased; erased != 0; erased &= erased - 1)
+            put(12, std::countr_zero(erased) + 32, std::string(1, erase));
+        console::set_colours(15);
+        put(12, p + 32, std::string(1, block));
+        for (std::uint64_t erased = due.outputs_erased; erased != 0; erased &= erased - 1)
+            put(14, std::countr_zero(erased) + 32, std::string(1, erase));
+        put(14, winner + 32, std::string(1, block));
+        put(18, 38, net.labels[p]);
+        put_level(18, 29, due.target_level);
+        put(19, 38, net.labels[winner]);
+        put_level(19, 29, t.highest_level);
+        put_number(20, 64, due.correct_count);
+        for (std::uint64_t marks = due.marks_due; marks != 0; marks &= marks - 1) {
+            const int q = std::countr_zero(marks);
+            put(11, q + 32, due.mark_winner[q] == q ? std::string(1, small_square) : net.labels[due.mark_winner[q]]);
+        }
+        due.targets_erased = due.outputs_erased = due.marks_due = 0;
+        due.pattern_due = false;
+    }
+    if (due.cycle_due) {
+        put_number(21, 64, due.last_cycle_correct);
+        put_fraction(22, 65, due.average_error);
+        put_fraction(23, 65, due.maximum_error);
+        due.cycle_due = false;
+    }
+    if (due.rate_due) {
+        put(20, 28, fitted_number(due.connection_rate, rate_field));
+        due.rate_due = false;
+    }
+    if (due.key_help_wanted != due.key_help_written) {
+        if (due.key_help_wanted) {
+            draw_key_help();
+        } else {
+            put(16, 1, std::string(80, erase));
+        }
+        due.key_help_written = due.key_help_wanted;
+    }
+}
+
+std::string fitted_number(long long value, std::size_t width) {
+    std::string text = console::format_number(value);
+    if (text.size() <= width) return text;
+    // Three figures and a multiple of a thousand, cut, not rounded, so that
+    // a count is never shown higher than it is.
+    static const char suffixes[] = "KMGTPE";
+    long long whole = value < 0 ? -value : value;
+    int thousands = 0;
+    long long scale = 1;
+    while (whole / scale >= 1000 && thousands < 6) {
+        scale *= 1000;
+        ++thousands;
+    }
+    const long long leading = whole / scale;
+    char figures[32];
+    if (leading >= 100 || thousands == 0) {
+        std::snprintf(figures, sizeof figures, "%lld", leading);
+    } else {
+        const int decimals = leading >= 10 ? 1 : 2;
+        const long long tenths = whole / (scale / (decimals == 1 ? 10 : 100));
+        std::snprintf(figures, sizeof figures, "%lld.%0*lld", leading, decimals, tenths % (decimals == 1 ? 10 : 100));
+    }
+    text = std::string(value < 0 ? "-" : " ") + figures;
+    if (thousands > 0) text += suffixes[thousands - 1];
+    return text + " ";
+}
 
 }  // namespace glyphron

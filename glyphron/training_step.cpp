@@ -106,6 +106,14 @@ const char* step_kernel_name(step_kernel kernel) {
     return "?";
 }
 
+error_totals total_errors(const network_state& net) {
+#if GLYPHRON_AVX2_KERNEL
+    static const bool avx2 = processor_has_avx2();
+    if (avx2) return total_errors_avx2(net);
+#endif
+    return total_errors_portable(net);
+}
+
 void train_pattern(network_state& net, int p) {
     assert(copies_in_step(net));
     in_use.step(net, p);

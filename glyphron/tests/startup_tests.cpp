@@ -25,7 +25,7 @@ TEST_F(startup_test, colour_display_runs_the_viewer_then_trains_until_a_key) {
     skip_demonstration(dev);
     train_one_cycle_then_quit(dev);
     EXPECT_EQ(run_to_end(*net, t), 0);
-    EXPECT_EQ(dev.commands, std::vector<std::string>{"view kwo"});
+    EXPECT_EQ(dev.commands, std::vector<std::string>{"/private/view kwo"});
     EXPECT_EQ(t.cycle_count, 2);
     EXPECT_EQ(t.key, console::keys::character('q'));
     // The information screen came after training, and its key ended the program.
@@ -34,6 +34,16 @@ TEST_F(startup_test, colour_display_runs_the_viewer_then_trains_until_a_key) {
     EXPECT_GT(information, dev.output.rfind("TOGGLE [SPACEBAR]"));
     EXPECT_EQ(dev.reads_at_end, 0);
     EXPECT_TRUE(screen_is_blank(0x0F));
+}
+
+// Without its own viewer the title is skipped, quietly: no command runs.
+TEST_F(startup_test, a_missing_viewer_skips_the_title) {
+    dev.private_commands.clear();
+    skip_demonstration(dev);
+    train_one_cycle_then_quit(dev);
+    EXPECT_EQ(run_to_end(*net, t), 0);
+    EXPECT_TRUE(dev.commands.empty());
+    EXPECT_EQ(t.cycle_count, 2);
 }
 
 TEST_F(startup_test, monochrome_display_shows_the_information_screen_first) {
