@@ -106,7 +106,9 @@ std::optional<int> read_options(int argc, const char* const* argv, options& opts
             if (argc > 2) return console::usage_error(usage, "too many arguments");
             return console::answer_help_or_version(word, usage);
         }
-        auto [name, value] = split(word);
+        const option_word parts = split(word);
+        const std::string_view name = parts.name;
+        const std::optional<std::string_view> value = parts.value;
         const auto take_value = [&]() -> std::optional<std::string_view> {
             if (value) return value;
             if (k + 1 < argc) return std::string_view(argv[++k]);

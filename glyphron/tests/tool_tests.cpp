@@ -2,6 +2,7 @@
 // table and the learning curve.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,6 +82,7 @@ struct in_scratch_directory : testing::Test {
     std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::path dir;
     void SetUp() override {
+        umask(022);  // WebAssembly starts with 0777, which would make new files unreadable
         char name[] = "/tmp/glyphron-tool-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
