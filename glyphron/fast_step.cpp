@@ -249,9 +249,12 @@ constexpr int32_t least_moving_error_sum = 4 * 1000 * output_count * 40;
 }
 
 // Step 2: the sums of the outputs, clamped as the level table takes them.
-// Each runs along its row of scaled weights in a vector of partial sums,
-// four outputs at a time so that enough independent sums are in flight;
-// the bias neuron (level 10000) is added last.
+// Each runs along its row of scaled weights in vectors of partial sums, four
+// outputs at a time so that enough independent sums are in flight: two
+// vectors each where there are registers enough for them (AVX2 has sixteen
+// of four doubles; older processors sixteen of two). The bias neuron (level
+// 10000) is added last.
+template <bool avx2>
 [[gnu::always_inline]] inline void output_sums(const network_state& net, const level_table& table, int32_t* sums) {
     const step_copies& k = net.fast;
     double4 middle[hidden_bias / 4];
@@ -261,17 +264,20 @@ constexpr int32_t least_moving_error_sum = 4 * 1000 * output_count * 40;
             __builtin_convertvector(load<int16x8>(net.hidden_levels + 8 * b), int32x8), double8);
         store(middle + 2 * b, levels);
     }
+    constexpr std::size_t sets = avx2 ? 2 : 1;
     static_assert(output_count % 4 == 0 && hidden_bias % 8 == 0);
     for (int first = 1; first <= output_count; first += 4) {
-        double4 part[4][2] = {};
+        double4 part[4][sets] = {};
 #pragma GCC unroll 8
         for (int b = 0; b < hidden_bias / 4; ++b)
 #pragma GCC unroll 4
-            for (int g = 0; g < 4; ++g) part[g][b % 2] += load<double4>(k.output_weights_scaled[first + g] + 4 * b) * middle[b];
+            for (int g = 0; g < 4; ++g)
+                part[g][std::size_t(b) % sets] += load<double4>(k.output_weights_scaled[first + g] + 4 * b) * middle[b];
 #pragma GCC unroll 4
         for (int g = 0; g < 4; ++g) {
-            const double4 both = part[g][0] + part[g][1];
-            const double sum = (both[0] + both[1]) + (both[2] + both[3]) +
+            double4 all = part[g][0];
+            if constexpr (sets == 2) all += part[g][1];
+            const double sum = (all[0] + all[1]) + (all[2] + all[3]) +
                                k.output_weights_scaled[first + g][hidden_bias] * double(level_unit);
             sums[first + g] = int32_t(std::min(std::max(sum, table.base_as_double), table.last_as_double));
         }
@@ -281,11 +287,12 @@ constexpr int32_t least_moving_error_sum = 4 * 1000 * output_count * 40;
 // Step 2: the output levels and the errors of pattern p. Most sums stay
 // among those of the level they had the last time, which then needs no
 // lookup.
+template <bool avx2>
 [[gnu::always_inline]] inline void output_layer(network_state& net, const level_table& table, int p,
                                                 int32_t* levels_out, int32_t* errors_out) {
     step_copies& k = net.fast;
     alignas(32) int32_t sums[row_stride] = {};
-    output_sums(net, table, sums);
+    output_sums<avx2>(net, table, sums);
     int32_t* from = k.level_from[p];
     int32_t* until = k.level_until[p];
     int32_t* found = k.level_found[p];
@@ -412,7 +419,7 @@ template <bool avx2>
     const level_table& table = levels();
     middle_layer(net, table, p);
     alignas(32) int32_t levels_out[row_stride], errors_out[row_stride], deltas[row_stride];
-    output_layer(net, table, p, levels_out, errors_out);
+    output_layer<avx2>(net, table, p, levels_out, errors_out);
     const uint64_t moving = output_deltas<avx2>(levels_out, errors_out, deltas);
     update_output_weights<avx2>(net, deltas, moving);
     update_input_weights(net, p);
