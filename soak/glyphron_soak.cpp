@@ -1,12 +1,13 @@
 // glyphron's training, headless, for a million cycles of the 36 patterns (or
 // the count given as the first argument; the second is the time limit in
-// seconds). Every cycle: levels within 0..10000, errors within
-// -10000..10000, statistics within their ranges, the scaled weights in step,
-// and no weight moved further than a cycle can move it, so none wrapped past
-// a 32-bit limit. Every 1000th cycle the fast step is compared with the
-// plain reference step, which computes exactly and saturates. VmRSS is read
-// every 100,000 cycles. Training never takes a weight near the limits, so a
-// last phase starts from weights close to them and compares every step.
+// seconds), each run by the headless cycle of the program. Every cycle:
+// levels within 0..10000, errors within -10000..10000, statistics within
+// their ranges, the scaled weights in step, and no weight moved further than
+// a cycle can move it, so none wrapped past a 32-bit limit. Every 1000th
+// cycle both fast kernels are compared with the plain step, which computes
+// exactly and saturates, over the whole cycle. VmRSS is read every 100,000
+// cycles. Training never takes a weight near the limits, so a last phase
+// starts from weights close to them and compares every cycle.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -78,12 +79,13 @@ void check_weights(soak::run& run, const network_state& net, const weights& befo
             look(net.output_weights[o][h], before.output[h][o], output_step_limit);
 }
 
-void check_levels(soak::run& run, const network_state& net, int p) {
+// The levels are those of the cycle's last pattern.
+void check_levels(soak::run& run, const network_state& net) {
     bool in_range = net.hidden_levels[hidden_bias] == level_unit;
     for (int h = 1; h <= hidden_count; ++h) in_range = in_range && net.hidden_levels[h] >= 0 && net.hidden_levels[h] <= level_unit;
     for (int o = 1; o <= output_count; ++o) {
         in_range = in_range && net.output_levels[o] >= 0 && net.output_levels[o] <= level_unit;
-        in_range = in_range && net.errors[p][o] == net.targets[p][o] - net.output_levels[o];
+        in_range = in_range && net.errors[pattern_count][o] == net.targets[pattern_count][o] - net.output_levels[o];
     }
     run.check(in_range, "levels stay within 0..10000 and errors are target less level");
 }
@@ -96,32 +98,39 @@ void check_errors(soak::run& run, const network_state& net) {
     run.check(in_range, "errors stay within -10000..10000");
 }
 
-// The weighted sums of pattern p, exactly: from the weights before the step
-// and the middle levels the step computes.
-void measure_sums(const network_state& net, const std::int16_t* middle_levels, int p, figures& f) {
+// The weighted sums of every pattern, exactly, as the weights stand.
+void measure_sums(const network_state& net, figures& f) {
     auto note = [&](std::int64_t s) {
         const std::int64_t magnitude = s < 0 ? -s : s;
         if (magnitude > f.largest_sum) f.largest_sum = magnitude;
         if (magnitude > std::numeric_limits<std::int32_t>::max()) ++f.sums_beyond_32_bits;
     };
-    for (int h = 1; h <= hidden_count; ++h) {
-        std::int64_t s = 0;
-        for (int i = 1; i <= input_bias; ++i)
-            s += std::int64_t(net.input_weights[i][h] / weight_scale) * net.pattern_inputs[p][i];
-        note(s);
-    }
-    for (int o = 1; o <= output_count; ++o) {
-        std::int64_t s = 0;
-        for (int h = 1; h <= hidden_bias; ++h) s += std::int64_t(net.output_weights[o][h] / weight_scale) * middle_levels[h];
-        note(s);
+    for (int p = 1; p <= pattern_count; ++p) {
+        std::int16_t middle_levels[hidden_bias + 1] = {};
+        middle_levels[hidden_bias] = level_unit;
+        for (int h = 1; h <= hidden_count; ++h) {
+            std::int64_t s = 0;
+            for (int i = 1; i <= input_bias; ++i)
+                s += std::int64_t(net.input_weights[i][h] / weight_scale) * net.pattern_inputs[p][i];
+            note(s);
+            middle_levels[h] = logistic_level(saturate(s));
+        }
+        for (int o = 1; o <= output_count; ++o) {
+            std::int64_t s = 0;
+            for (int h = 1; h <= hidden_bias; ++h) s += std::int64_t(net.output_weights[o][h] / weight_scale) * middle_levels[h];
+            note(s);
+        }
     }
 }
 
-bool same_step(const network_state& a, const network_state& b, int p) {
+bool same_cycle(const network_state& a, const network_state& b) {
     for (int h = 1; h <= hidden_bias; ++h)
         if (a.hidden_levels[h] != b.hidden_levels[h]) return false;
     for (int o = 1; o <= output_count; ++o)
-        if (a.output_levels[o] != b.output_levels[o] || a.errors[p][o] != b.errors[p][o]) return false;
+        if (a.output_levels[o] != b.output_levels[o]) return false;
+    for (int p = 1; p <= pattern_count; ++p)
+        for (int o = 1; o <= output_count; ++o)
+            if (a.errors[p][o] != b.errors[p][o]) return false;
     for (int i = 1; i <= input_bias; ++i)
         for (int h = 1; h <= hidden_count; ++h)
             if (a.input_weights[i][h] != b.input_weights[i][h]) return false;
@@ -147,31 +156,39 @@ void check_statistics(soak::run& run, const training_state& t, int correct) {
 struct soak_state {
     std::unique_ptr<network_state> net = std::make_unique<network_state>();
     std::unique_ptr<network_state> reference = std::make_unique<network_state>();
+    std::unique_ptr<network_state> other = std::make_unique<network_state>();
     std::unique_ptr<weights> before = std::make_unique<weights>();
     training_state t;
     figures f;
-    int correct = 0;
 };
+
+// The same cycle by another kernel, from the same state, on a copy.
+void cycle_by(step_kernel kernel, const network_state& from, network_state& copy, const training_state& t) {
+    copy = from;
+    const step_kernel in_use = step_kernel_in_use();
+    (void)use_step_kernel(kernel);
+    training_state copy_t = t;
+    train_cycle_quietly(copy, copy_t, true);
+    (void)use_step_kernel(in_use);
+}
 
 void run_cycle(soak::run& run, soak_state& s, bool compare) {
     network_state& net = *s.net;
     copy_weights(net, *s.before);
-    ++s.t.cycle_count;
-    s.correct = 0;
-    for (int p = 1; p <= pattern_count; ++p) {
-        if (compare) {
-            *s.reference = net;
-            train_pattern_reference(*s.reference, p);
-            measure_sums(net, s.reference->hidden_levels, p, s.f);
-        }
-        train_pattern(net, p);
-        if (compare) run.check(same_step(net, *s.reference, p), "the fast step matches the reference step");
-        check_levels(run, net, p);
-        choose_winner(net, s.t);
-        if (s.t.winner == p) ++s.correct;
+    if (compare) {
+        measure_sums(net, s.f);
+        cycle_by(step_kernel::reference, net, *s.reference, s.t);
+        // The kernel not in use, when this processor has another.
+        const step_kernel other = step_kernel_in_use() == step_kernel::portable ? step_kernel::avx2 : step_kernel::portable;
+        cycle_by(other, net, *s.other, s.t);
     }
-    compute_cycle_statistics(net, s.t);
-    check_statistics(run, s.t, s.correct);
+    train_cycle_quietly(net, s.t, true);
+    if (compare) {
+        run.check(same_cycle(net, *s.reference), "the fast kernel matches the plain step");
+        run.check(same_cycle(*s.other, *s.reference), "the other fast kernel matches the plain step");
+    }
+    check_levels(run, net);
+    check_statistics(run, s.t, s.t.correct_count);
     check_errors(run, net);
     check_weights(run, net, *s.before, s.f);
 }
@@ -207,7 +224,7 @@ int main(int argc, char** argv) {
     run.check(done == cycles, "runs every cycle asked for");
     const double rate = double(done) / run.elapsed_seconds();
     const training_state trained = s.t;
-    const int trained_correct = s.correct;
+    const int trained_correct = s.t.correct_count;
 
     set_weights_near_limits(*s.net);
     long near = 0;
