@@ -130,7 +130,14 @@
     PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
     F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
   };
-  const ctrl_scan = { ArrowLeft: 115, ArrowRight: 116, Home: 119, End: 117, PageUp: 132, PageDown: 118 };
+  const ctrl_scan = {
+    ArrowLeft: 115, ArrowRight: 116, End: 117, PageDown: 118, Home: 119, PageUp: 132,
+    ArrowUp: 141, ArrowDown: 145, Insert: 146, Delete: 147,
+  };
+  const alt_scan = {
+    Home: 151, ArrowUp: 152, PageUp: 153, ArrowLeft: 155, ArrowRight: 157, End: 159,
+    ArrowDown: 160, PageDown: 161, Insert: 162, Delete: 163, Backspace: 14,
+  };
   // Alt with a letter gives the scan code of the letter's key.
   const letter_scan = Object.fromEntries(
     [...'QWERTYUIOP'].map((l, i) => [l, 16 + i]).concat(
@@ -150,7 +157,7 @@
       return null;
     }
     if (event.altKey && !event.ctrlKey) {
-      if (k === 'Backspace') return extended_key + 14;
+      if (k in alt_scan) return extended_key + alt_scan[k];
       const letter = event.code.startsWith('Key') ? event.code.slice(3) : '';
       if (letter in letter_scan) return extended_key + letter_scan[letter];
       return null;

@@ -52,8 +52,11 @@ const editing = [
   { keys: ['type:WRONG WORDS', 'Control+U', 'type:JOHN IS TALL.', 'Enter'], line: 'JOHN IS TALL.' },
   { keys: ['type:JOHN IS TALL. AND MORE', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft',
     'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Control+K', 'Enter'], line: 'JOHN IS TALL.' },
-  { keys: ['type:JOHN IS TALL.', 'Enter', 'ArrowUp', 'Backspace', 'type:?', 'Enter'], line: 'JOHN IS TALL?' },
+  { keys: ['type:JOHN IS TALL.', 'Enter', 'ArrowUp', 'ArrowUp', 'Backspace', 'type:!', 'Enter'], line: 'JOHN IS TALL!' },
   { keys: ['type:NOT THIS', 'Control+C', 'type:JOHN IS TALL.', 'Enter'], line: 'JOHN IS TALL.', shown: '>>> NOT THIS^C' },
+  { keys: ['type:JOHN IS VERY TALL.', 'Control+ArrowLeft', 'Alt+Backspace', 'Enter'], line: 'JOHN IS TALL.' },
+  { keys: ['type:JOHN TALL.', 'Alt+B', 'type:IS ', 'Enter'], line: 'JOHN IS TALL.' },
+  { keys: ['type:MARY IS TALL.', 'Enter', 'type:JOHN IS SMALL.', 'Enter', 'Control+R', 'type:MARY', 'Enter'], line: 'MARY IS TALL.' },
 ];
 
 // Each case: a key event and what the program gets, a character's code
@@ -81,6 +84,9 @@ const key_events = [
   [{ key: 'ArrowRight', code: 'ArrowRight', ctrlKey: true }, extended + 116],
   [{ key: '∫', code: 'KeyB', altKey: true }, extended + 48],
   [{ key: 'Backspace', code: 'Backspace', altKey: true }, extended + 14],
+  [{ key: 'Delete', code: 'Delete', ctrlKey: true }, extended + 147],
+  [{ key: 'ArrowLeft', code: 'ArrowLeft', altKey: true }, extended + 155],
+  [{ key: 'Delete', code: 'Delete', altKey: true }, extended + 163],
   [{ key: 'Shift', code: 'ShiftLeft', shiftKey: true }, null],
   [{ key: 'F12', code: 'F12' }, null],
   [{ key: 'c', code: 'KeyC', metaKey: true }, null],
@@ -104,7 +110,7 @@ test('the line editor keys work in the page', async () => {
     }
     await h.waiting(page);
     const rows = await h.screen_lines(page);
-    assert.ok(rows.includes(`>>> ${line}`), `${keys.join(' ')}: no ">>> ${line}" in\n${rows.join('\n')}`);
+    assert.deepEqual(rows.slice(-3), [`>>> ${line}`, 'DATA ACCEPTED.', '>>>'], `${keys.join(' ')}:\n${rows.join('\n')}`);
     if (shown) assert.ok(rows.includes(shown), `${keys.join(' ')}: no "${shown}"`);
   }
 });
