@@ -16,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ public:
     void text_written(std::string_view) override {}
     void line_ended() override {}
     void flush(bool before_wait) override;
+    bool frame_due() override;
     key read_key(double timeout_seconds) override;
     bool wait_for_key(double timeout_seconds) override;
     line_read read_line(std::string_view row_before, std::size_t longest) override;
@@ -83,6 +85,7 @@ private:
     std::int32_t keys_waiting_ = 0;  // kept by the page
     line_view editing_view_;
     double last_frame_ = 0;
+    std::optional<bool> frame_told_;  // what frame_due told for the next poll
     double last_look_ = 0;
     std::uint32_t calls_per_look_ = 1, calls_since_look_ = 0;
 };
@@ -105,14 +108,24 @@ void browser_device::present(const screen_model& m) {
 // and takes the keys typed meanwhile. Before a wait it is drawn at once.
 void browser_device::flush(bool before_wait) {
     if (before_wait) {
+        frame_told_.reset();
         present(state().model);
         return;
     }
     frame_if_due();
 }
 
+// Told once for the poll that follows, so that a program that writes the
+// model only for a frame gets the frame it wrote.
+bool browser_device::frame_due() {
+    if (!frame_told_) frame_told_ = frame_is_due();
+    return *frame_told_;
+}
+
 void browser_device::frame_if_due() {
-    if (!frame_is_due()) return;
+    const bool due = frame_told_ ? *frame_told_ : frame_is_due();
+    frame_told_.reset();
+    if (!due) return;
     present(state().model);
     browser_yield();
 }
