@@ -26,7 +26,7 @@ async function rows_from(first) {
 test('a dialogue typed as keys is answered on the screen', async () => {
   await fresh_factwell();
   for (const line of ['john is tall.', 'MARY OWNS A RED CAR.', 'THE CAT SLEEPS IN THE GARDEN.',
-    'WHO IS TALL?', 'WHAT DOES MARY OWN?', 'WHERE DOES THE CAT SLEEP?', 'WHY IS THE SKY BLUE?', 'CAFÉ ≥ 3 ½.']) {
+    'WHO IS TALL?', 'WHAT DOES MARY OWN?', 'WHERE DOES THE CAT SLEEP?', 'WHY IS THE SKY BLUE?']) {
     await h.type_line(page, line);
   }
   const rows = await rows_from('>>> john is tall.');
@@ -39,9 +39,15 @@ test('a dialogue typed as keys is answered on the screen', async () => {
     '>>> WHERE DOES THE CAT SLEEP?', 'THE CAT SLEEPS IN THE GARDEN',
     '>>> WHY IS THE SKY BLUE?',
   ]);
-  // Characters beyond ASCII travel as code page 437 and show as typed.
-  assert.deepEqual(rows.slice(-3), ['>>> CAFÉ ≥ 3 ½.', 'DATA ACCEPTED.', '>>>']);
   await h.screenshot(page, 'factwell');
+});
+
+test('characters beyond ASCII travel as code page 437 and show as typed', async () => {
+  await fresh_factwell();
+  await h.type_line(page, 'CAFÉ ≥ 3 ½.');
+  await h.type_line(page, 'WHAT IS ≥ 3?');
+  assert.deepEqual((await h.screen_lines(page)).slice(-5),
+    ['>>> CAFÉ ≥ 3 ½.', 'DATA ACCEPTED.', '>>> WHAT IS ≥ 3?', 'CAFÉ ≥ 3 ½', '>>>']);
 });
 
 // Each case: keys after the prompt, then the line that was accepted.

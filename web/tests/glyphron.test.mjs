@@ -55,6 +55,12 @@ test('the training screen shows its frames, labels and figures in colour', async
 test('space pauses and resumes training; another key quits through the information screen', async () => {
   await training_screen();
   await h.press(page, ' ');
+  // The paused screen says how to go on, between blinking marks.
+  const rows = await h.screen_rows(page);
+  assert.match(rows[15], /<< *TOGGLE \[SPACEBAR\] TO PAUSE\. +PRESS ANY OTHER KEY TO QUIT\. *>>/);
+  const marks = rows[15].indexOf('<<') + 1;
+  assert.equal(await h.cell_class(page, 16, marks), 'f15 b1 k', 'the marks blink');
+  assert.equal(await h.cell_class(page, 16, rows[15].indexOf('TOGGLE') + 1), 'f15 b1');
   const paused = await h.screen_text(page);
   await page.waitForTimeout(300);
   await h.waiting(page);

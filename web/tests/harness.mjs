@@ -169,5 +169,5 @@ export async function cell_class(page, row, column) {
 export async function screenshot(page, name) {
   await mkdir(screenshot_dir, { recursive: true });
   await page.evaluate(() => window.getSelection().removeAllRanges());
-  await page.locator('#program').screenshot({ path: join(screenshot_dir, `${name}.png`) });
+  await page.locator('#program').screenshot({ path: join(screenshot_dir, `${name}.png`), animations: 'disabled' });
 }
