@@ -114,7 +114,7 @@ void find_verb_inserted(factwell_state& state) {
     std::vector<std::pair<std::size_t, int>> found;  // blank, sentence
     std::vector<std::size_t> held;
     for (int i = 0; i < state.memory_count; ++i) {
-        stop_if_interrupted(static_cast<std::size_t>(i));
+        if (i % 256 == 0) stop_if_interrupted();
         const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
         if (stored.text.size() < phrases.length || !stored.sketch.may_hold(phrases.needed)) continue;
         phrases_held(phrases, stored, held);
@@ -123,7 +123,7 @@ void find_verb_inserted(factwell_state& state) {
     std::stable_sort(
         found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t written = 0; written < found.size(); ++written) {
-        stop_if_interrupted(written, 64);
+        if (written % 64 == 0) stop_if_interrupted();
         console::write_line(sentence_at(state, found[written].second));
         state.answered = true;
     }
@@ -153,7 +153,7 @@ void find_topic_tails(factwell_state& state) {
     std::size_t longest = 0;
     std::string reversed;
     for (int i = 0; i < state.memory_count && longest < size - first; ++i) {
-        stop_if_interrupted(static_cast<std::size_t>(i));
+        if (i % 256 == 0) stop_if_interrupted();
         const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
         if (stored.text.empty() || !stored.sketch.may_hold(shortest)) continue;
         reverse_into(reversed, stored.text);

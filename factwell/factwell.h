@@ -5,6 +5,7 @@
 // line to the next.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -142,21 +143,25 @@ bool is_form_of_be(std::string_view word);
 // and every 64th line they write: often enough to stop at once, seldom
 // enough to cost nothing.
 struct answer_interrupted {};
-inline void stop_if_interrupted(std::size_t count, std::size_t every = 256) {
-    if (count % every == 0 && console::interrupt_requested()) throw answer_interrupted{};
+inline void stop_if_interrupted() {
+    if (console::interrupt_requested()) throw answer_interrupted{};
 }
 
 // Writes every stored sentence that passes `test` and marks the question
 // answered for each. An empty sentence contains nothing, so it never passes.
 // `needed` holds what every passing sentence must hold, a quick first test.
+// The sentences go in blocks of 256, so that the ask stays out of the loop.
 template <class Test>
 void write_matching(factwell_state& state, const sentence_sketch& needed, Test test) {
-    for (int i = 0; i < state.memory_count; ++i) {
-        stop_if_interrupted(static_cast<std::size_t>(i));
-        const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
-        if (!stored.text.empty() && stored.sketch.may_hold(needed) && test(stored)) {
-            console::write_line(stored.text);
-            state.answered = true;
+    for (int start = 0; start < state.memory_count; start += 256) {
+        stop_if_interrupted();
+        const int end = std::min(state.memory_count, start + 256);
+        for (int i = start; i < end; ++i) {
+            const stored_sentence& stored = state.memory[static_cast<std::size_t>(i)];
+            if (!stored.text.empty() && stored.sketch.may_hold(needed) && test(stored)) {
+                console::write_line(stored.text);
+                state.answered = true;
+            }
         }
     }
 }
