@@ -161,8 +161,9 @@ key wait_key() {
 }
 
 key poll_key() {
-    dev().flush(false);
-    return dev().read_key(0);
+    device& d = dev();
+    d.flush(false);
+    return d.read_key(0);
 }
 
 void pause_seconds(double seconds) {

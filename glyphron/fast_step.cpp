@@ -439,9 +439,28 @@ template <bool avx2>
     return {sum, largest};
 }
 
+// The winner's key: each output's is its level and then 255 less its
+// number, so the largest is the highest level at the lowest output. Index 0
+// and the padding hold level 0, below every output with a level.
+[[gnu::always_inline]] inline int32_t largest_key(const int16_t* levels) {
+    int32x8 best = {};
+#pragma GCC unroll 5
+    for (int b = 0; b < row_vectors; ++b) {
+        const int32x8 number = int32x8{0, 1, 2, 3, 4, 5, 6, 7} + 8 * b;
+        const int32x8 key = __builtin_convertvector(load<int16x8>(levels + 8 * b), int32x8) * 256 + (255 - number);
+        const int32x8 larger = key > best;
+        best = (key & larger) | (best & ~larger);
+    }
+    int32_t largest = 0;
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) largest = std::max(largest, best[j]);
+    return largest;
+}
+
 }  // namespace
 
 void fast_step_portable(network_state& net, int p) { fast_step<false>(net, p); }
+int32_t winner_key_portable(const int16_t* levels) { return largest_key(levels); }
 error_totals total_errors_portable(const network_state& net) { return add_up_errors(net); }
 
 #if GLYPHRON_AVX2_KERNEL
@@ -451,6 +470,10 @@ __attribute__((target("avx2,fma,bmi,bmi2,popcnt"))) void fast_step_avx2(network_
 
 __attribute__((target("avx2,fma,bmi,bmi2,popcnt"))) error_totals total_errors_avx2(const network_state& net) {
     return add_up_errors(net);
+}
+
+__attribute__((target("avx2,fma,bmi,bmi2,popcnt"))) int32_t winner_key_avx2(const int16_t* levels) {
+    return largest_key(levels);
 }
 
 bool processor_has_avx2() {

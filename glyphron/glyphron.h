@@ -287,6 +287,9 @@ struct error_totals {
     std::int32_t sum, largest;
 };
 error_totals total_errors(const network_state& net);
+// The highest of the levels 0..39 of a padded row of output levels, times
+// 256, plus 255 less the lowest output that has it.
+std::int32_t winner_key(const std::int16_t* levels);
 
 // ---- training.cpp ----
 void choose_winner(const network_state& net, training_state& t);

@@ -43,10 +43,12 @@ void refresh_step_copies(network_state& net);
 // built the same two ways.
 void fast_step_portable(network_state& net, int p);
 error_totals total_errors_portable(const network_state& net);
+std::int32_t winner_key_portable(const std::int16_t* levels);
 #if defined(__x86_64__) || defined(__i386__)
 #define GLYPHRON_AVX2_KERNEL 1
 void fast_step_avx2(network_state& net, int p);
 error_totals total_errors_avx2(const network_state& net);
+std::int32_t winner_key_avx2(const std::int16_t* levels);
 bool processor_has_avx2();
 #endif
 

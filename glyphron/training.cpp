@@ -13,17 +13,10 @@ using std::int32_t;
 using std::int64_t;
 
 void choose_winner(const network_state& net, training_state& t) {
-    // The highest level, then the first output that has it: two loops over
-    // the whole padded row (index 0 and the padding hold 0) without
-    // branches, which vectorise.
-    const int16_t* levels = net.output_levels;
-    int16_t highest = 0;
-    for (int o = 0; o < row_stride; ++o) highest = std::max(highest, levels[o]);
-    t.highest_level = highest;
-    if (highest == 0) return;  // no level above 0: the winner stays
-    int16_t first = row_stride;
-    for (int16_t o = 0; o < row_stride; ++o) first = std::min(first, levels[o] == highest ? o : int16_t(row_stride));
-    t.winner = first;
+    const std::int32_t best = winner_key(net.output_levels);
+    t.highest_level = int16_t(best >> 8);
+    if (t.highest_level == 0) return;  // no level above 0: the winner stays
+    t.winner = int16_t(255 - (best & 255));
 }
 
 void compute_cycle_statistics(const network_state& net, training_state& t) {

@@ -106,12 +106,24 @@ const char* step_kernel_name(step_kernel kernel) {
     return "?";
 }
 
+namespace {
+#if GLYPHRON_AVX2_KERNEL
+const bool has_avx2 = processor_has_avx2();
+#endif
+}  // namespace
+
 error_totals total_errors(const network_state& net) {
 #if GLYPHRON_AVX2_KERNEL
-    static const bool avx2 = processor_has_avx2();
-    if (avx2) return total_errors_avx2(net);
+    if (has_avx2) return total_errors_avx2(net);
 #endif
     return total_errors_portable(net);
+}
+
+std::int32_t winner_key(const std::int16_t* levels) {
+#if GLYPHRON_AVX2_KERNEL
+    if (has_avx2) return winner_key_avx2(levels);
+#endif
+    return winner_key_portable(levels);
 }
 
 void train_pattern(network_state& net, int p) {

@@ -291,8 +291,10 @@ bool terminal_device::quiet() const { return quiet_polls_ > 0 && !signals::any_p
 
 void terminal_device::flush(bool before_wait) {
     if (full_screen_) {
-        // At most about 60 frames a second, and always before a wait.
-        if (!before_wait && quiet()) return;
+        // At most about 60 frames a second, and always before a wait. While
+        // polls are quiet no frame is drawn; a signal is seen to by the
+        // read that follows.
+        if (!before_wait && quiet_polls_ > 0) return;
         const auto now = std::chrono::steady_clock::now();
         if (before_wait) {
             quiet_polls_ = 0;
@@ -315,7 +317,7 @@ void terminal_device::flush(bool before_wait) {
 // this says so.
 bool terminal_device::frame_due() {
     if (!full_screen_) return true;
-    if (quiet()) return false;
+    if (quiet_polls_ > 0) return false;
     if (!frame_told_) frame_told_ = std::chrono::steady_clock::now() - last_frame_ >= frame_interval;
     return *frame_told_;
 }
