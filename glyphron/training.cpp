@@ -83,7 +83,7 @@ bool run_cycle(network_state& net, training_state& t) {
     // training, whichever is longer.
     if (!t.key_help_period_over && seconds_between(t.training_start, end) >= key_help_seconds) {
         t.key_help_period_over = true;
-        if (!t.paused) show_key_help(t, false);
+        show_key_help(t, false);
     }
     // The rate of the cycles since the last one shown: a paused cycle, or a
     // clock that went back (over midnight), starts the count again.

@@ -118,6 +118,15 @@ TEST_F(screen_test, key_help_stays_at_first_and_comes_back_in_a_pause) {
         ASSERT_TRUE(run_cycle(*net, t));
         EXPECT_EQ(row(16), blank_row);
     }
+    // Paused in the cycle whose end closes the first seconds: blanked at its end.
+    t = training_state{};
+    dev.clock = 0;
+    dev.clock_step = 0.5;  // cycle 5 ends at 4.5 s
+    dev.idle(4 * pattern_count + 2);
+    dev.type(" \n \n");
+    dev.idle(pattern_count);
+    for (int cycle = 1; cycle <= 5; ++cycle) ASSERT_TRUE(run_cycle(*net, t));
+    EXPECT_EQ(row(16), blank_row);
     // Paused after that: the key help is written before the wait, and
     // blanked when training goes on.
     const std::size_t shown_before = dev.output.rfind(cp437("TOGGLE [SPACEBAR]"));
