@@ -1,5 +1,5 @@
 # Fuzz targets that run the programs' own code, linked against their cores.
-foreach(target IN ITEMS factwell_questions:factwell fact_file_load:factwell expert_file:expert)
+foreach(target IN ITEMS factwell_questions:factwell fact_file_load:factwell expert_file:expert weight_file:glyphron)
   string(REPLACE ":" ";" parts ${target})
   list(GET parts 0 name)
   list(GET parts 1 program)

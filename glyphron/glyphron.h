@@ -198,6 +198,8 @@ struct weight_set_or_refusal {
     std::string refusal;  // why the file is not taken
 };
 std::string weight_file_text(const network_state& net);
+// The last line of a weight file for the lines before it, each with its LF.
+std::string weight_file_check(std::string_view lines);
 weight_set_or_refusal read_weight_file_text(std::string_view text);
 weight_set_or_refusal read_weight_file(const std::string& name);
 void use_weights(network_state& net, const weight_set& weights);

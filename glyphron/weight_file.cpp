@@ -102,10 +102,14 @@ std::string weight_file_text(const network_state& net) {
         for (int o = 1; o <= output_count; ++o) row += (o > 1 ? " " : "") + std::to_string(net.output_weights[o][h]);
         line(row);
     }
-    char check[32];
-    std::snprintf(check, sizeof check, "check %08x", static_cast<unsigned>(crc32(text)));
-    line(check);
+    line(weight_file_check(text));
     return text;
+}
+
+std::string weight_file_check(std::string_view lines) {
+    char check[32];
+    std::snprintf(check, sizeof check, "check %08x", static_cast<unsigned>(crc32(lines)));
+    return check;
 }
 
 weight_set_or_refusal read_weight_file_text(std::string_view text) {
@@ -124,10 +128,8 @@ weight_set_or_refusal read_weight_file_text(std::string_view text) {
     // The check first: a damaged number is told as damage, not as a bad number.
     std::string checked;
     for (std::size_t k = 0; k + 1 < expected; ++k) checked.append(lines[k]).append("\n");
-    char check[32];
-    std::snprintf(check, sizeof check, "check %08x", static_cast<unsigned>(crc32(checked)));
     if (!lines[expected - 1].starts_with("check ")) return refused("cut short");
-    if (lines[expected - 1] != check) return refused("damaged: its check does not match");
+    if (lines[expected - 1] != weight_file_check(checked)) return refused("damaged: its check does not match");
     weight_set weights{};
     std::size_t at = 2;
     if (lines[at++] != row_header("input", input_bias, hidden_count)) return refused("damaged: no input weights");
