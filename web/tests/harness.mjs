@@ -27,7 +27,9 @@ const types = {
 };
 
 // A static file server for the site; `transferred` counts the bytes sent.
+// SITE_URL names a site served elsewhere instead (python3 -m http.server).
 export async function serve(dir = site_dir) {
+  if (process.env.SITE_URL) return { url: process.env.SITE_URL.replace(/\/?$/, '/'), transferred: 0, close() {} };
   if (!existsSync(join(dir, 'index.html'))) throw new Error(`no site in ${dir}: build it first (tools/build-web)`);
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
