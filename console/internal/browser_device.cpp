@@ -2,9 +2,10 @@
 // given at most once an animation frame and queues the keys; the calls
 // between the two are in browser_device.js. The program runs on the page's
 // thread and is suspended only where it waits for a key or a time
-// (browser_wait) and where a frame is due while it computes (browser_yield),
-// so that the page can draw and take keys. A poll finds waiting keys in a
-// counter the page keeps in this module's memory, without a call.
+// (browser_wait), where a frame is due while it computes (browser_yield), so
+// that the page can draw and take keys, and in a save's fsync, which waits
+// for the browser's storage. A poll finds waiting keys in a counter the page
+// keeps in this module's memory, without a call.
 #include "console/browser_device.h"
 
 #include <emscripten.h>
@@ -252,12 +253,12 @@ status browser_device::run_command(std::string_view command_line) {
     return status::success();
 }
 
-}  // namespace
-
 // A linked-in command is found by its name alone.
 std::string browser_device::private_command(std::string_view name) {
     return commands().find(name) != commands().end() ? std::string(name) : std::string();
 }
+
+}  // namespace
 
 bool add_browser_command(std::string_view name, std::function<void()> entry) {
     commands().insert_or_assign(std::string(name), std::move(entry));
