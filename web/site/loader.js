@@ -4,9 +4,9 @@
 // directory in the browser's storage, and the printer.
 //
 // The program runs on the page's own thread. It is suspended only where it
-// waits for a key or a time (`wait`) and where a frame is due (`yield`); the
-// page resumes it when a key arrives, the time has passed, or it has had its
-// turn.
+// waits for a key or a time (`wait`), where a frame is due (`yield`) and
+// while a save is stored; the page resumes it when a key arrives, the time
+// has passed, it has had its turn, or the storage has the file.
 'use strict';
 
 (() => {
