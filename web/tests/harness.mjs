@@ -66,7 +66,7 @@ export async function launch() {
   const { chromium } = await playwright();
   const profile = await mkdtemp(join(tmpdir(), 'synaptrix-browser-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
+    '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromium_path(), headless: true, args,
