@@ -50,6 +50,13 @@ bool stream_device::input_ready(double timeout_seconds) {
     return r > 0;
 }
 
+// Whether the output has gone (a pipe whose reader went away) without a
+// write to tell it: nothing may be waiting to be written.
+bool stream_device::output_gone() const {
+    pollfd p{out_, 0, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP)) != 0;
+}
+
 line_device::read_result stream_device::read_input(std::string& bytes) {
     for (;;) {
         char block[4096];
@@ -61,6 +68,9 @@ line_device::read_result stream_device::read_input(std::string& bytes) {
             continue;
         }
         if (n <= 0) return read_result::ended;
+        // The reader may have gone while this waited: the lines that came
+        // meanwhile must not run unseen, a SAVE among them.
+        if (output_gone()) throw program_end{1};
         bytes.append(block, std::size_t(n));
         return read_result::bytes;
     }

@@ -24,6 +24,7 @@ protected:
 
 private:
     bool write_out();  // false when the output took nothing, now or before
+    bool output_gone() const;
     int in_, out_;
     bool output_broken_ = false;
     std::string output_;
