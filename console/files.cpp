@@ -430,8 +430,7 @@ status output_file::open_in_place(int refusal) {
     return status::success();
 }
 
-void output_file::flush_buffer() {
-    std::string_view rest = buffer_;
+void output_file::write_all(std::string_view rest) {
     while (!rest.empty() && write_error_ == 0) {
         const ssize_t n = ::write(fd_, rest.data(), rest.size());
         if (n < 0) {
@@ -441,13 +440,23 @@ void output_file::flush_buffer() {
             rest.remove_prefix(std::size_t(n));
         }
     }
+}
+
+void output_file::flush_buffer() {
+    write_all(buffer_);
     buffer_.clear();
 }
 
 void output_file::write_bytes(std::string_view bytes) {
     if (fd_ < 0) return;
-    buffer_ += bytes;
-    if (buffer_.size() >= block_size) flush_buffer();
+    // A piece larger than a block goes out as it is: a sentence as large as
+    // the memory allows needs no copy to be saved.
+    if (buffer_.size() + bytes.size() > block_size) flush_buffer();
+    if (bytes.size() < block_size) {
+        buffer_ += bytes;
+    } else {
+        write_all(bytes);
+    }
 }
 
 void output_file::write_byte(std::uint8_t byte) { write_bytes(std::string_view(reinterpret_cast<const char*>(&byte), 1)); }

@@ -77,6 +77,7 @@ private:
     status open_directly();
     status open_in_place(int refusal);
     int name_unnamed();
+    void write_all(std::string_view bytes);
     void flush_buffer();
     void discard();
     int fd_ = -1;

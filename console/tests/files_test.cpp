@@ -388,6 +388,30 @@ TEST_F(SafeWrites, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
     EXPECT_GT(killed_in_first, 0) << "no kill fell within a save";
 }
 
+// A sentence as big as the memory allows is saved without a copy of it.
+TEST_F(SafeWrites, APieceLargerThanTheRoomLeftIsWrittenWithoutACopy) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory takes no address space limit";
+#endif
+    const std::string big(48u << 20, 'x');
+    const std::string result = testing::in_child([&big] {
+        if (!testing::limit_address_space(8u << 20)) return std::string("no limit");
+        try {
+            output_file out;
+            if (status opened = out.open("facts"); !opened) return opened.failure;
+            out.write_text_line("FIRST");
+            out.write_text_line(big);
+            out.write_text_line("LAST");
+            return out.commit().failure;
+        } catch (const std::bad_alloc&) {
+            return std::string("out of memory");
+        }
+    });
+    EXPECT_EQ(result, "");
+    const std::string saved = get("facts");
+    EXPECT_TRUE(saved == "FIRST\r\n" + big + "\r\nLAST\r\n") << saved.size() << " bytes saved";
+}
+
 TEST_F(SafeWrites, KeepsTheModeOfTheFileItReplaces) {
     put("facts", "OLD\r\n");
     chmod("facts", 0640);

@@ -44,6 +44,15 @@ std::string in_child(Body body) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
 }
 
+// The address sanitizer's shadow memory takes no address space limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // In a child: lets the address space grow by `room` bytes beyond its size now.
 inline bool limit_address_space(std::size_t room) {
     std::size_t pages = 0;

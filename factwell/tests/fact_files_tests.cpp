@@ -331,14 +331,6 @@ TEST_F(fact_files, load_stops_at_a_full_memory_and_says_so) {
               (lines{"DATA FILE FULL. NO MORE DATA ACCEPTED.", "DATA OBTAINED."}));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST_F(fact_files, a_load_needs_no_more_memory_than_it_stores) {
 #ifdef UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's shadow memory takes no address space limit";
