@@ -93,6 +93,7 @@ private:
     std::optional<std::string> next_line(std::size_t longest);
     bool interrupted_ = false;  // the last next_line was interrupted
     std::string pending_;            // bytes not yet taken
+    std::size_t scanned_ = 0;        // of them, known to hold no line end
     bool skip_line_feed_ = false;    // the last line ended in CR; a LF may follow
     bool input_ended_ = false;
     long long last_interrupt_look_ = -1000;  // milliseconds, see look_due

@@ -1,13 +1,15 @@
 // The line and key rules of the devices without a terminal.
 #include "console/device.h"
 
+#include <algorithm>
+
 #include "posix_io.h"
 
 namespace console {
 
 bool line_device::line_waiting() const {
     const std::size_t start = (skip_line_feed_ && !pending_.empty() && pending_[0] == '\n') ? 1 : 0;
-    if (pending_.find_first_of("\r\n", start) != std::string::npos) return true;
+    if (pending_.find_first_of("\r\n", std::max(start, scanned_)) != std::string::npos) return true;
     return input_ended_ && pending_.size() > start;
 }
 
@@ -16,20 +18,28 @@ bool line_device::line_waiting() const {
 // kept; the rest of it is dropped.
 std::optional<std::string> line_device::take_line(std::size_t longest) {
     if (skip_line_feed_ && !pending_.empty()) {
-        if (pending_[0] == '\n') pending_.erase(0, 1);
+        if (pending_[0] == '\n') {
+            pending_.erase(0, 1);
+            if (scanned_ > 0) --scanned_;
+        }
         skip_line_feed_ = false;
     }
-    const std::size_t end = pending_.find_first_of("\r\n");
+    // The bytes looked at before hold no line end: a line far longer than
+    // is kept costs one look at each byte, not one at the whole per read.
+    const std::size_t end = pending_.find_first_of("\r\n", scanned_);
     if (end == std::string::npos) {
+        scanned_ = pending_.size();
         if (!input_ended_ || pending_.empty()) return std::nullopt;
         std::string line = std::move(pending_);
         pending_.clear();
+        scanned_ = 0;
         if (line.size() > longest) line.resize(longest);
         return line;
     }
     std::string line = pending_.substr(0, std::min(end, longest));
     skip_line_feed_ = pending_[end] == '\r';
     pending_.erase(0, end + 1);
+    scanned_ = 0;
     return line;
 }
 
@@ -42,7 +52,10 @@ std::optional<std::string> line_device::next_line(std::size_t longest) {
             return std::nullopt;
         }
         // Keep no more of an overlong line than can be used.
-        if (pending_.size() > longest + 8) pending_.resize(longest + 8);
+        if (pending_.size() > longest + 8) {
+            pending_.resize(longest + 8);
+            scanned_ = std::min(scanned_, pending_.size());
+        }
         switch (read_input(pending_)) {
         case read_result::bytes: break;
         case read_result::ended: input_ended_ = true; break;
@@ -69,6 +82,7 @@ bool line_device::take_interrupt_byte() {
     const std::size_t at = pending_.find('\x03');
     if (at == std::string::npos) return false;
     pending_.erase(at, 1);
+    if (at < scanned_) --scanned_;
     return true;
 }
 
