@@ -46,7 +46,7 @@ if [ -f "$build/CPackConfig.cmake" ] && command -v dpkg-deb > /dev/null; then
     dpkg-deb -x "$deb" "$work/unpacked" || fail "the package does not unpack"
     check_layout "$work/unpacked/usr" "the package"
     if command -v lintian > /dev/null; then
-        lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 ||
+        TMPDIR=$work lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 ||
             { cat "$work/lintian.log" >&2; fail "lintian finds fault with the package"; }
     else
         echo "install e2e: lintian is not installed; the package is not checked"
