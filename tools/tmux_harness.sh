@@ -4,6 +4,8 @@
 #   tmux_keys KEYS...   types keys (tmux send-keys names)
 #   tmux_screen [-e]    prints the screen (-e: with attributes)
 #   tmux_wait_for TEXT  waits until TEXT shows (up to about 10 s)
+#   tmux_wait_rows ROW... waits until these whole rows show, one under the
+#                       other (up to about 10 s)
 #   tmux_wait_end       waits for CMD to end; sets TMUX_STATUS
 #   tmux_stty_restored  true when the terminal settings match those before
 #   tmux_stop           ends the private server (also done at exit)
@@ -46,6 +48,24 @@ tmux_wait_for() {
         sleep 0.1
     done
     echo "did not see: $1" >&2
+    tmux_screen >&2
+    return 1
+}
+# True when the screen holds the rows given, one under the other.
+tmux_shows_rows() {
+    local -a rows
+    local i j
+    mapfile -t rows < <(tmux_screen)
+    for ((i = 0; i + $# <= ${#rows[@]}; i++)); do
+        for ((j = 0; j < $#; j++)); do
+            [ "${rows[i + j]}" = "${*:j + 1:1}" ] || continue 2
+        done
+        return 0
+    done
+    return 1
+}
+tmux_wait_rows() {
+    tmux_until tmux_shows_rows "$@" && return 0
     tmux_screen >&2
     return 1
 }

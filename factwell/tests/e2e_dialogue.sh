@@ -24,11 +24,10 @@ tmux_wait_for "JOHN IS TALL" || fail "no answer"
 
 tmux_keys "LIST" Enter
 tmux_wait_for "HARD COPY (Y/N)?" || fail "no hard copy question"
-tmux_keys x 1 Up F1 Enter
-sleep 0.3
-tmux_screen | grep -qxF "HARD COPY (Y/N)?" || fail "a wrong key showed something"
-tmux_keys n
-tmux_wait_for "HARD COPY (Y/N)? N" || fail "the answer is not shown in capitals"
+# Wrong keys show nothing and answer nothing: the question's row holds its
+# answer alone, in capitals, and the listing and an empty prompt follow.
+tmux_keys x 1 Up F1 Enter n
+tmux_wait_rows "HARD COPY (Y/N)? N" "JOHN IS TALL" ">>>" || fail "a wrong key showed something, or the answer is not N"
 
 tmux_keys "EXIT" Enter
 tmux_wait_for "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)?" || fail "no guard at EXIT"

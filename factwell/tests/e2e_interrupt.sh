@@ -13,17 +13,15 @@ tmux_wait_for ">>>" || fail "no prompt"
 tmux_keys "MARY IS SMALL" Enter
 tmux_wait_for "DATA ACCEPTED." || fail "statement not accepted"
 tmux_keys "LOST LINE" C-c
-sleep 0.3
+tmux_wait_rows ">>> LOST LINE^C" ">>>" || fail "Ctrl-C did not abandon the line"
 tmux_keys "WHO IS SMALL?" Enter
-tmux_wait_for "MARY IS SMALL" || fail "program gone after Ctrl-C"
+tmux_wait_rows ">>> WHO IS SMALL?" "MARY IS SMALL" || fail "program gone after Ctrl-C"
 tmux_keys "LIST" Enter
 tmux_wait_for "HARD COPY (Y/N)?" || fail "no hard copy question"
-tmux_keys C-c
-sleep 0.2
-tmux_keys N
-tmux_wait_for "HARD COPY (Y/N)? N" || fail "Ctrl-C at a yes/no question"
-sleep 0.2
-tmux_screen | grep -qF "LOST LINE" && ! tmux_screen | grep -qxF "LOST LINE" || fail "the abandoned line was stored"
+# Ctrl-C at a yes/no question is a wrong key; the listing shows that the
+# abandoned line was not stored.
+tmux_keys C-c N
+tmux_wait_rows "HARD COPY (Y/N)? N" "MARY IS SMALL" ">>>" || fail "Ctrl-C at a yes/no question, or the abandoned line was stored"
 
 tmux_keys C-d
 tmux_wait_for "DATA HAS BEEN MODIFIED SINCE LAST SAVE. SAVE DATA (Y/N)?" || fail "no guard at the end of input"
