@@ -79,11 +79,13 @@ press_until() {
 
 # Types KEY until the program ends.
 press_until_end() {
-    local key=$1 try
+    local key=$1 try i
     for try in 1 2 3; do
         tmux_keys "$key"
-        sleep 1
-        if [ -s "$TMUX_DIR/stty.after" ]; then break; fi
+        for i in $(seq 1 30); do
+            if [ -s "$TMUX_DIR/stty.after" ]; then break 2; fi
+            sleep 0.1
+        done
     done
     tmux_wait_end || fail "$2 did not end"
 }
