@@ -23,11 +23,15 @@ cases=(
 for case in "${cases[@]}"; do
     IFS='|' read -r body listing got <<<"$case"
     rm -rf bin && mkdir bin && : > lp.out
+    # The fake lp finds its tools on the system's PATH; with none, the PATH
+    # holds no lp at all, even where the system has one.
+    path=$work/bin
     if [ -n "$body" ]; then
         printf '#!/bin/sh\n%s\n' "$body" > bin/lp && chmod +x bin/lp
+        path=$work/bin:/usr/bin:/bin
     fi
     out=$(printf 'JOHN IS TALL\nMARY IS SMALL\nLIST\nY\nEXIT\nN\n' |
-        PATH="$work/bin:/usr/bin:/bin" LP_OUT="$work/lp.out" "$factwell" 2>&1)
+        PATH="$path" LP_OUT="$work/lp.out" "$factwell" 2>&1)
     status=$?
     [ "$status" -eq 0 ] || fail "lp '$body': exit status $status"
     shown=$(sed -n '/^HARD COPY (Y\/N)? Y$/,/^>>> EXIT$/p' <<<"$out" | sed '1d;$d')
