@@ -61,7 +61,11 @@ for style in full line; do
         stopped_job "$demo lines"
         tmux_until screen_has_line ">" || fail "$style: no demo"
     fi
-    [ $style = line ] && tmux_keys "ab"
+    # The line shows before Ctrl-Z, so that its redraw on resume is a second one.
+    if [ $style = line ]; then
+        tmux_keys "ab"
+        tmux_until screen_has_line "> ab" || fail "$style: the typed line does not show"
+    fi
     tmux_keys C-z
     tmux_wait_for "Stopped" || fail "$style: Ctrl-Z did not stop the job"
     tmux_until test -s "$TMUX_DIR/stty.stopped" || fail "$style: the shell did not get the terminal back"
