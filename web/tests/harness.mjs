@@ -70,6 +70,8 @@ export async function launch() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromium_path(), headless: true, args,
+    // Chromium's own scratch folders go into the profile, removed with it.
+    env: { ...process.env, TMPDIR: profile },
     viewport: { width: 1280, height: 900 }, acceptDownloads: true,
   });
   context.close_all = async () => {
