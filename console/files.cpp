@@ -78,6 +78,20 @@ std::string file_error_message(int error_number, std::string_view name) {
     return message_for(error_number, system_name(name));
 }
 
+std::optional<std::string> file_name_from_utf8(std::string_view name) {
+    std::string out;
+    while (!name.empty()) {
+        const utf8_step step = decode_utf8(name);
+        if (!step.complete || (step.code_point == 0xFFFD && step.length == 1)) return std::nullopt;
+        // Only a byte that system_name turns back into this very character.
+        const auto byte = cp437_from_unicode(step.code_point);
+        if (!byte || cp437_text_char(*byte) != step.code_point) return std::nullopt;
+        out += char(*byte);
+        name.remove_prefix(step.length);
+    }
+    return out;
+}
+
 // ---- reading -------------------------------------------------------------------
 
 input_file::~input_file() { close(); }

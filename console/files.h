@@ -16,6 +16,12 @@ namespace console {
 // The message for an errno value met on `name` ("File not found", ...).
 std::string file_error_message(int error_number, std::string_view name);
 
+// A file name as the command line and the system give it (UTF-8) in code
+// page 437, as the files here take names. Nothing when it is not UTF-8 or
+// holds a character that code page 437 lacks, or stands for only as a screen
+// glyph or a look-alike: the file opened must be the one that was named.
+std::optional<std::string> file_name_from_utf8(std::string_view name);
+
 class input_file {
 public:
     input_file() = default;

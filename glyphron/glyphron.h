@@ -201,10 +201,12 @@ std::string weight_file_text(const network_state& net);
 // The last line of a weight file for the lines before it, each with its LF.
 std::string weight_file_check(std::string_view lines);
 weight_set_or_refusal read_weight_file_text(std::string_view text);
+// Files are named in UTF-8, as the command line gives them.
 weight_set_or_refusal read_weight_file(const std::string& name);
 void use_weights(network_state& net, const weight_set& weights);
-// Writes the file whole or not at all.
+// Write the file whole or not at all.
 [[nodiscard]] console::status save_weights(const network_state& net, const std::string& name);
+[[nodiscard]] console::status save_whole_file(const std::string& name, std::string_view text);
 
 // ---- headless.cpp, noise_table.cpp, learning_curve.cpp ----
 // Everything a run starts from: the options and the weights loaded.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/files.h"
 #include "glyphron.h"
 
 namespace glyphron {
@@ -109,10 +108,7 @@ std::string learning_curve_svg(const std::vector<curve_point>& curve) {
 }
 
 console::status save_learning_curve(const std::vector<curve_point>& curve, const std::string& name) {
-    console::output_file file;
-    if (console::status opened = file.open(name); !opened) return opened;
-    file.write_bytes(learning_curve_svg(curve));
-    return file.commit();
+    return save_whole_file(name, learning_curve_svg(curve));
 }
 
 }  // namespace glyphron

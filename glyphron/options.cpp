@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/command_line.h"
+#include "console/files.h"
 #include "glyphron.h"
 
 namespace glyphron {
@@ -72,13 +73,12 @@ std::optional<std::int64_t> whole_number(std::string_view text) {
     return value;
 }
 
-// File names are taken as they stand when they are plain ASCII: the console
-// reads names as code page 437.
-bool plain_name(std::string_view name) {
-    if (name.empty()) return false;
+// A control character in a file name would break the one-line messages
+// that name the file.
+bool has_control(std::string_view name) {
     for (const char c : name)
-        if (c < ' ' || c > '~') return false;
-    return true;
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7F') return true;
+    return false;
 }
 
 std::string quoted(std::string_view text) { return std::string("'").append(text).append("'"); }
@@ -136,8 +136,14 @@ std::optional<int> read_options(int argc, const char* const* argv, options& opts
             known = true;
             const auto text = take_value();
             if (!text) return console::usage_error(usage, std::string(name) + " needs a file name");
-            if (!plain_name(*text))
-                return console::usage_error(usage, std::string(name) + " takes a file name of plain ASCII, not " + quoted(*text));
+            // The console takes names in code page 437.
+            if (text->empty()) return console::usage_error(usage, std::string(name) + " needs a file name");
+            if (has_control(*text))
+                return console::usage_error(usage, std::string(name) + " takes a file name without control characters");
+            if (!console::file_name_from_utf8(*text))
+                return console::usage_error(usage, std::string(name) +
+                                                       " takes a file name of characters that code page 437 has, not " +
+                                                       quoted(*text));
             opts.*o.field = std::string(*text);
         }
         if (!known) return console::usage_error(usage, "unknown option " + quoted(word));

@@ -144,8 +144,10 @@ weight_set_or_refusal read_weight_file_text(std::string_view text) {
 }
 
 weight_set_or_refusal read_weight_file(const std::string& name) {
+    const auto console_name = console::file_name_from_utf8(name);
+    if (!console_name) return {std::nullopt, "Bad file name"};
     console::input_file file;
-    if (const console::status opened = file.open(name); !opened) return {std::nullopt, opened.failure};
+    if (const console::status opened = file.open(*console_name); !opened) return {std::nullopt, opened.failure};
     std::string text;
     while (const auto byte = file.read_byte()) {
         if (text.size() == largest_file) return {std::nullopt, "too large to be a weight file"};
@@ -163,9 +165,15 @@ void use_weights(network_state& net, const weight_set& weights) {
 }
 
 console::status save_weights(const network_state& net, const std::string& name) {
+    return save_whole_file(name, weight_file_text(net));
+}
+
+console::status save_whole_file(const std::string& name, std::string_view text) {
+    const auto console_name = console::file_name_from_utf8(name);
+    if (!console_name) return console::status::failed("Bad file name");
     console::output_file file;
-    if (console::status opened = file.open(name); !opened) return opened;
-    file.write_bytes(weight_file_text(net));
+    if (console::status opened = file.open(*console_name); !opened) return opened;
+    file.write_bytes(text);
     return file.commit();
 }
 

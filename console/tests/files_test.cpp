@@ -270,6 +270,41 @@ TEST_F(SafeWrites, LinksAreFollowedToTheFileTheyName) {
     EXPECT_EQ(names_in(dir / "sub"), (std::vector<std::string>{"absolute-target", "facts", "relative"}));
 }
 
+// A name given in UTF-8 names the same file once the files here take it in
+// code page 437; a name that would come back as another one is refused.
+TEST_F(SafeWrites, UtfEightNamesNameTheFileTheySpell) {
+    const struct {
+        const char* name;
+        const char* in_code_page;  // nullptr: refused
+    } cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"r\xC3\xA9seau.txt", "r\x82seau.txt"},                 // é
+        {"\xC3\x96l \xC2\xBD \xCE\xB1\xE2\x96\x88", "\x99l \xAB \xE0\xDB"},  // Ö ½ α █
+        {"\xE6\x97\xA5.txt", nullptr},                          // no such character
+        {"\xCE\xB2.txt", nullptr},                              // β, typed for ß
+        {"\xE2\x98\xBA.txt", nullptr},                          // ☺, byte 1 on the screen
+        {"\xEF\xBF\xBD.txt", nullptr},                          // U+FFFD itself
+        {"r\xE9seau.txt", nullptr},                             // Latin-1, not UTF-8
+        {"cut\xC3", nullptr},
+        {"\xED\xA0\x80", nullptr},                              // a surrogate
+    };
+    std::vector<std::string> made;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> taken = file_name_from_utf8(c.name);
+        if (!c.in_code_page) {
+            EXPECT_FALSE(taken);
+            continue;
+        }
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(*taken, c.in_code_page);
+        EXPECT_EQ(save(*taken, "NEW"), "");
+        made.push_back(c.name);
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(names_in(dir), made);
+}
+
 // What each case of the read-only directory made of its file, as a line.
 std::string in_place_cases(const fs::path& directory) {
     std::string report;

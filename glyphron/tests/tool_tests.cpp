@@ -54,6 +54,11 @@ TEST(options, are_read_into_the_settings_of_a_run) {
     EXPECT_EQ(headless.opts.noise, 3);
     EXPECT_EQ(headless.opts.plot_file, "curve.svg");
     EXPECT_EQ(headless.opts.load_file, "a");
+    // Names in UTF-8 whose characters code page 437 has, as the console takes names.
+    const read_result accented = read({"--save-weights", "r\xC3\xA9seau.txt", "--load-weights=\xC3\x84.txt"});
+    ASSERT_FALSE(accented.status) << accented.said;
+    EXPECT_EQ(accented.opts.save_file, "r\xC3\xA9seau.txt");
+    EXPECT_EQ(accented.opts.load_file, "\xC3\x84.txt");
     EXPECT_EQ(read({"--help"}).status, 0);
     EXPECT_EQ(read({"--version"}).status, 0);
 }
@@ -62,7 +67,8 @@ TEST(options, a_bad_option_or_value_is_a_usage_error) {
     const std::vector<const char*> bad[] = {
         {"--pace"},          {"--pace", "-1"},         {"--pace", "x"},       {"--pace", "1000001"},
         {"--cycles", "5"},   {"--headless", "--pace", "2"}, {"--headless", "--noise", "26"},
-        {"--headless", "--every", "0"}, {"--bogus"},  {"--help", "--version"}, {"--save-weights", "w\xC3\xA9"},
+        {"--headless", "--every", "0"}, {"--bogus"},  {"--help", "--version"}, {"--save-weights", "w\xE6\x97\xA5"},
+        {"--load-weights", "w\xE9"}, {"--save-weights", "a\tb"}, {"--save-weights", ""},
         {"--seed", "9007199254740993"}, {"--plot", "c.svg"}, {"--headless=1"},  {"--seed", "1e3"},
     };
     for (const auto& words : bad) {
@@ -169,6 +175,12 @@ TEST_F(headless_run, saved_weights_load_and_save_again_the_same) {
     headless(again, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(contents("first.txt"), contents("second.txt"));
+    // A name in UTF-8 is the file of that name.
+    again.opts.save_file = "r\xC3\xA9seau.txt";
+    headless(again, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(contents("r\xC3\xA9seau.txt"), contents("first.txt"));
+    EXPECT_TRUE(read_weight_file("r\xC3\xA9seau.txt").weights);
     EXPECT_TRUE(contents("first.txt").starts_with("glyphron weights 1\nlayers 25 31 36\ninput weights 26 31\n"));
     // Training goes on from them as from the network that was saved.
     start.opts.cycles = 60;
