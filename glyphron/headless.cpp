@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "console/device.h"
@@ -36,15 +37,21 @@ void on_stop(int sig) { stop_signal = sig; }
 
 constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// A signal ignored when the run began stays ignored: under nohup, or in the
+// background of a script, the run is meant to go on.
 struct signal_watch {
+    struct sigaction before[std::size(stopping_signals)];
     signal_watch() {
         struct sigaction sa{};
         sa.sa_handler = on_stop;
         sigemptyset(&sa.sa_mask);
-        for (int sig : stopping_signals) sigaction(sig, &sa, nullptr);
+        for (std::size_t k = 0; k < std::size(stopping_signals); ++k) {
+            sigaction(stopping_signals[k], nullptr, &before[k]);
+            if (before[k].sa_handler != SIG_IGN) sigaction(stopping_signals[k], &sa, nullptr);
+        }
     }
     ~signal_watch() {
-        for (int sig : stopping_signals) signal(sig, SIG_DFL);
+        for (std::size_t k = 0; k < std::size(stopping_signals); ++k) sigaction(stopping_signals[k], &before[k], nullptr);
     }
 };
 

@@ -2,6 +2,7 @@
 // table and the learning curve.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "console/scripted_device.h"
+#ifndef __EMSCRIPTEN__
+#include "console/tests/in_child.h"
+#endif
 #include "glyphron.h"
 
 namespace glyphron {
@@ -156,6 +160,39 @@ TEST_F(headless_run, repeats_exactly_from_a_seed) {
     ASSERT_EQ(short_run.size(), 3u);
     EXPECT_TRUE(short_run[2].starts_with("70,"));
 }
+
+#ifndef __EMSCRIPTEN__
+// A run started under nohup has hangups ignored: one that comes meanwhile
+// neither stops the run nor ends the program, and it stays ignored after.
+TEST_F(headless_run, a_signal_ignored_at_the_start_stays_ignored) {
+    const std::string result = console::testing::in_child([] {
+        signal(SIGHUP, SIG_IGN);
+        // An output that takes the lines and raises a hangup at the first.
+        static int lines = 0;
+        cookie_io_functions_t io{};
+        io.write = [](void*, const char* bytes, std::size_t size) -> ssize_t {
+            if (lines == 0) raise(SIGHUP);
+            lines += int(std::count(bytes, bytes + size, '\n'));
+            return ssize_t(size);
+        };
+        std::FILE* out = fopencookie(nullptr, "w", io);
+        if (!out) return std::string("no stream");
+        setvbuf(out, nullptr, _IONBF, 0);
+        start_settings start;
+        start.opts.headless = true;
+        start.opts.cycles = 50;
+        start.opts.every = 1;
+        start.opts.seed = 1;
+        const int status = run_headless(start, out, stderr);
+        std::fclose(out);
+        struct sigaction after{};
+        sigaction(SIGHUP, nullptr, &after);
+        return "status " + std::to_string(status) + ", " + std::to_string(lines) + " lines" +
+               (after.sa_handler == SIG_IGN ? ", still ignored" : ", no longer ignored");
+    });
+    EXPECT_EQ(result, "status 0, 51 lines, still ignored");
+}
+#endif
 
 TEST_F(headless_run, saved_weights_load_and_save_again_the_same) {
     start_settings start;
