@@ -98,7 +98,9 @@ int run_headless(const start_settings& start, std::FILE* out, std::FILE* err) {
     const signal_watch watch;
     signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write
     bool written = write_all(out, csv_header);
-    std::vector<curve_point> curve;  // every line, and for the picture some 20 points a decade
+    // The picture's points: some 20 a decade of cycles, and the last, so
+    // that a long run with many lines keeps little.
+    std::vector<curve_point> curve;
     const bool plotting = !opts.plot_file.empty();
     std::int64_t next_point = 1;
     training_state t;
@@ -108,21 +110,20 @@ int run_headless(const start_settings& start, std::FILE* out, std::FILE* err) {
     while (written && t.cycle_count < opts.cycles && stop_signal == 0) {
         const std::int64_t cycle = t.cycle_count + 1;
         const bool line = cycle % opts.every == 0 || cycle == opts.cycles;
-        const bool point = plotting && cycle == next_point;
+        const bool point = plotting && (cycle == next_point || cycle == opts.cycles);
         train_cycle_quietly(*net, t, line || point);
         ++cycles_since;
-        if (point) next_point = std::max(cycle + 1, std::int64_t(std::ceil(double(cycle) * 1.122)));  // 10^(1/20)
-        if (!line) {
-            if (point) curve.push_back({cycle, t.correct_count, t.average_error, t.maximum_error, 0});
-            continue;
+        if (cycle == next_point) next_point = std::max(cycle + 1, std::int64_t(std::ceil(double(cycle) * 1.122)));  // 10^(1/20)
+        curve_point reached{cycle, t.correct_count, t.average_error, t.maximum_error, 0};
+        if (line) {
+            const auto now = clock::now();
+            const double seconds = std::chrono::duration<double>(now - since).count();
+            reached.connection_rate = seconds > 0 ? double(cycles_since) * connection_count * pattern_count / seconds : 0;
+            since = now;
+            cycles_since = 0;
+            written = write_all(out, csv_line(reached));
         }
-        const auto now = clock::now();
-        const double seconds = std::chrono::duration<double>(now - since).count();
-        const double rate = seconds > 0 ? double(cycles_since) * connection_count * pattern_count / seconds : 0;
-        since = now;
-        cycles_since = 0;
-        curve.push_back({cycle, t.correct_count, t.average_error, t.maximum_error, rate});
-        written = write_all(out, csv_line(curve.back()));
+        if (point) curve.push_back(reached);
     }
     if (written && opts.noise >= 0) written = write_all(out, "\n" + noise_table_text(noise_table(*net, int(opts.noise))));
     written = std::fflush(out) == 0 && written;

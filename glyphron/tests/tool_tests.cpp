@@ -312,6 +312,25 @@ TEST_F(headless_run, the_noise_table_with_no_cell_flipped_is_the_plain_recogniti
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2 + pattern_count + 1);
 }
 
+// However many lines a run writes, its picture keeps some 20 points a
+// decade of cycles, and so does its memory.
+TEST_F(headless_run, the_learning_curve_keeps_some_twenty_points_a_decade) {
+    start_settings start;
+    start.opts.cycles = 3000;
+    start.opts.every = 1;
+    start.opts.seed = 8;
+    start.opts.plot_file = "curve.svg";
+    const std::string csv = headless(start);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3001);
+    const std::string svg = contents("curve.svg");
+    const auto from = svg.find("points=\"");
+    ASSERT_NE(from, std::string::npos);
+    const std::string points = svg.substr(from, svg.find('"', from + 8) - from);
+    const auto count = std::count(points.begin(), points.end(), ',');
+    EXPECT_GE(count, 50);   // about 20 for each of the decades up to 3000
+    EXPECT_LE(count, 100);
+}
+
 TEST(learning_curve, draws_both_errors_and_the_recognised_glyphs) {
     const std::vector<curve_point> curve = {{10, 3, 0.05, 0.99, 1e9}, {100, 20, 0.01, 0.6, 1e9}, {1000, 36, 0.002, 0.05, 1e9}};
     const std::string svg = learning_curve_svg(curve);
