@@ -102,9 +102,16 @@ bool run_cycle(network_state& net, training_state& t) {
 }
 
 void run_training(network_state& net, training_state& t) {
-    while (run_cycle(net, t)) {
+    try {
+        while (run_cycle(net, t)) {
+        }
+        show_information();
+    } catch (const console::program_end& end) {
+        // Ended by a signal (a closed terminal, say): the network is kept
+        // all the same, though a failure can no longer be told.
+        if (end.exit_status > 128 && !t.save_file.empty()) (void)save_weights(net, t.save_file);
+        throw;
     }
-    show_information();
     if (!t.save_file.empty())
         if (const console::status saved = save_weights(net, t.save_file); !saved)
             console::fatal_error(saved.failure, "save_weights");

@@ -230,6 +230,50 @@ TEST_F(headless_run, saved_weights_load_and_save_again_the_same) {
     EXPECT_EQ(contents("third.txt"), contents("fourth.txt"));
 }
 
+// On the screen the weights are saved when the program ends: after the
+// information screen, or when a signal ends it in training or there.
+TEST_F(headless_run, the_screen_run_saves_the_weights_however_it_ends) {
+    const struct {
+        const char* name;
+        const char* keys;  // after a cycle of training
+        bool by_signal;
+    } cases[] = {
+        {"a key, then the information screen", "q\n", false},
+        {"a signal while paused", " \n", true},
+        {"a signal at the information screen", "q\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        console::scripted_device dev;
+        console::session session(dev, {"glyphron", console::screen_style::full_screen});
+        auto net = std::make_unique<network_state>();
+        training_state t;
+        start_settings start;
+        start.opts.seed = 4;
+        start.opts.save_file = "kept.txt";
+        dev.idle(1);
+        dev.type("x\n");  // skips the demonstration
+        dev.idle(1 + pattern_count);
+        dev.type(c.keys);
+        dev.idle(1);
+        dev.type("k\n");
+        if (c.by_signal) {
+            dev.failing_read = 0;  // the first key waited for
+            dev.failure = std::make_exception_ptr(console::program_end{128 + SIGTERM});
+        }
+        int status = -1;
+        try {
+            glyphron::start(*net, t, start);
+        } catch (const console::program_end& end) {
+            status = end.exit_status;
+        }
+        EXPECT_EQ(status, c.by_signal ? 128 + SIGTERM : 0);
+        EXPECT_EQ(t.cycle_count, 2);
+        EXPECT_EQ(contents("kept.txt"), weight_file_text(*net));
+        std::filesystem::remove("kept.txt");
+    }
+}
+
 TEST_F(headless_run, damaged_or_foreign_weight_files_are_refused_whole) {
     auto net = std::make_unique<network_state>();
     {
