@@ -30,12 +30,14 @@ grep -q "factwell/main.cpp:[0-9]*:[0-9]*: error" "$work/broken.err" ||
     { cat "$work/broken.err"; fail "./run did not show the compiler's error"; }
 [ ! -s "$work/broken.out" ] || fail "./run started something from a broken build"
 
-# The same build with GoogleTest missing, and (configured only, beside it)
-# the benchmarks with FANN missing.
+# A plain configure as the README shows it (the default generator, which
+# makes no directory for a command's output as Ninja does), with GoogleTest
+# missing, and (configured only, beside it) the benchmarks with FANN missing.
 expect_configure() {  # LOG LINE
     grep -qxF -- "$2" "$1" || { cat "$1"; fail "configure did not say: $2"; }
 }
-cmake -S "$tree" -B "$tree/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON > "$work/configure.log" 2>&1 ||
+plain=$work/plain
+env -u CMAKE_GENERATOR cmake -S "$tree" -B "$plain" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON > "$work/configure.log" 2>&1 ||
     { cat "$work/configure.log"; fail "configure without GoogleTest failed"; }
 expect_configure "$work/configure.log" "-- Tests left out: GoogleTest (libgtest-dev) not found"
 cmake -S "$tree" -B "$work/benchmarks" -G Ninja -DENABLE_TESTS=OFF -DENABLE_BENCHMARKS=ON \
@@ -57,11 +59,11 @@ cmp -s "$work/run.out" "$work/direct.out" ||
 [ "$("$tree/run" expert --version 2>&1)" = "expert $(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' "$tree/CMakeLists.txt")" ] ||
     fail "./run did not pass --version to expert"
 
-# Everything else of this build, and no tests.
-cmake --build "$tree/build" > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the build without GoogleTest failed"; }
-[ -x "$tree/build/bin/glyphron" ] || fail "glyphron was not built"
-[ ! -e "$tree/build/bin/factwell_tests" ] || fail "factwell_tests was built without GoogleTest"
-(cd "$tree/build" && ctest -N) | grep -qx "Total Tests: 0" || fail "tests were registered without GoogleTest"
+# Everything of the plain build, and no tests.
+cmake --build "$plain" --parallel 8 > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the build without GoogleTest failed"; }
+[ -x "$plain/bin/glyphron" ] || fail "glyphron was not built"
+[ ! -e "$plain/bin/factwell_tests" ] || fail "factwell_tests was built without GoogleTest"
+(cd "$plain" && ctest -N) | grep -qx "Total Tests: 0" || fail "tests were registered without GoogleTest"
 
 "$tree/run" nothing > /dev/null 2>&1
 [ $? -eq 2 ] || fail "./run of an unknown program did not end with status 2"
