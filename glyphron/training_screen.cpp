@@ -244,7 +244,11 @@ void show_pending_results(const network_state& net, training_state& t) {
         due.cycle_due = false;
     }
     if (due.rate_due) {
-        put(20, 28, fitted_number(due.connection_rate, rate_field));
+        // Blanks to the frame: a shorter rate after a longer one must not
+        // leave the old one's last digits standing beside it.
+        std::string rate = fitted_number(due.connection_rate, rate_field);
+        rate.resize(rate_field, ' ');
+        put(20, 28, rate);
         due.rate_due = false;
     }
     if (due.key_help_wanted != due.key_help_written) {

@@ -158,6 +158,14 @@ TEST_F(screen_test, figures_too_long_for_their_fields_keep_the_frame) {
     show_connection_rate(t);
     show_pending_results(*net, t);
     EXPECT_EQ(row(20).substr(26, 15), cp437("■ 123G        ║"));
+    // A shorter rate after a longer one leaves none of the old digits.
+    t.connection_rate = 12'345'678'901;
+    show_connection_rate(t);
+    show_pending_results(*net, t);
+    t.connection_rate = 4'321;
+    show_connection_rate(t);
+    show_pending_results(*net, t);
+    EXPECT_EQ(row(20).substr(26, 15), cp437("■ 4321        ║"));
     const struct {
         long long value;
         std::size_t width;
