@@ -175,6 +175,8 @@ struct program_end {
     int exit_status;
 };
 
-bool stdout_is_terminal();
+// True when standard input and output are both terminals: what a full-screen
+// program needs, since a key read from a pipe cannot drive its screen.
+bool at_terminal();
 
 }  // namespace console

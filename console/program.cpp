@@ -17,7 +17,7 @@
 
 namespace console {
 
-bool stdout_is_terminal() { return isatty(1) == 1; }
+bool at_terminal() { return isatty(0) == 1 && isatty(1) == 1; }
 
 int run_program(const program_info& info, const std::function<void()>& entry) {
     // A closed output pipe is told by write(), not by a signal; so is a file

@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
     glyphron::start_settings start;
     if (const auto status = glyphron::read_command_line(argc, argv, start)) return *status;
     if (start.opts.headless) return glyphron::run_headless(start, stdout, stderr);
-    if (!console::stdout_is_terminal()) {
+    if (!console::at_terminal()) {
         std::fprintf(stderr, "%s\n", glyphron::needs_terminal_notice);
         return 1;
     }

@@ -265,7 +265,7 @@ bool add_browser_command(std::string_view name, std::function<void()> entry) {
     return true;
 }
 
-bool stdout_is_terminal() { return true; }
+bool at_terminal() { return true; }
 
 int run_program(const program_info& info, const std::function<void()>& entry) {
     // The process starts with a umask of 0777 here, which would make every

@@ -151,4 +151,14 @@ message=$("$binary" 2>&1 > /dev/null)
 status=$?
 [ "$status" = 1 ] || fail "status $status when stdout is not a terminal"
 [ "$message" = "glyphron needs a terminal of at least 80 columns and 25 rows." ] || fail "message: $message"
+
+# Keys from a pipe cannot drive the screen: refused the same way, the
+# terminal untouched.
+tmux_new
+tmux_start sh -c "'$binary' < /dev/null 2> '$TMUX_DIR/message'"
+tmux_wait_end
+[ "$TMUX_STATUS" = 1 ] || fail "status $TMUX_STATUS when stdin is not a terminal"
+[ "$(cat "$TMUX_DIR/message")" = "glyphron needs a terminal of at least 80 columns and 25 rows." ] ||
+    fail "message with stdin not a terminal: $(cat "$TMUX_DIR/message")"
+tmux_fully_restored || fail "terminal not restored after refusing a piped stdin"
 echo "glyphron terminal test passed"
