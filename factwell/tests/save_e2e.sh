@@ -3,6 +3,9 @@
 # a full disk (not the end of the program), a FIFO without a reader is
 # refused at once, a FIFO with one takes the file, a link stays a link.
 # After each the dialogue goes on to EXIT, and nothing else is left behind.
+# The reader's FIFO is also held open for writing here (fd 4): that open
+# returns only once the reader has the FIFO, so the save cannot come first,
+# and the reader sees the end only when both are closed.
 set -u
 factwell=$1
 work=$(mktemp -d)
@@ -19,7 +22,7 @@ saved=$(for i in $(seq 1 40); do printf '%s\r\n' "$sentence $i"; done | od -An -
 cases=(
     "target|printf OLD > target|ulimit -f 1;|Disk full|target: OLD"
     "FIFO|mkfifo FIFO||Device I/O error|FIFO: fifo"
-    "FIFO|mkfifo FIFO; cat FIFO > ../got & reader=\$!||-|FIFO: fifo"
+    "FIFO|mkfifo FIFO; cat FIFO > ../got & reader=\$!; exec 4> FIFO||-|FIFO: fifo"
     "LINK|printf OLD > target; ln -s target LINK||-|LINK: link|target: new"
 )
 for case in "${cases[@]}"; do
@@ -46,6 +49,7 @@ for case in "${cases[@]}"; do
     [ "$listing" = "$wanted" ] || fail "$case: the directory holds: $listing"
     cd .. || exit 1
     if [ -n "$reader" ]; then
+        exec 4>&-
         wait "$reader"
         [ "$(od -An -c got)" = "$saved" ] || fail "$case: the reader got: $(head -c 100 got)"
     fi
